@@ -1,0 +1,1 @@
+# Installation and the CMake package; see the README's "Installing".

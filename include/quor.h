@@ -1,0 +1,62 @@
+/* libquor: compiles resource scripts into BeOS resource files and
+ * decompiles resource files back into scripts.
+ *
+ * A host fills the input list (and, for compiling, the include
+ * directories), sets the option word, calls quor_compile or
+ * quor_decompile, and on failure reads the four error variables.
+ * All state is process-wide: one call at a time, from one thread. */
+#ifndef QUOR_H
+#define QUOR_H
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define QUOR_API __attribute__((visibility("default")))
+#else
+#define QUOR_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifndef QUOR_STATUS_T_DEFINED
+#define QUOR_STATUS_T_DEFINED
+typedef int32_t status_t;
+#endif
+
+/* Status codes of the library's own; the platform's B_NO_MEMORY
+ * (0x80000000) and B_BAD_VALUE (0x80000005) are used as well. */
+#define QUOR_COMPILE_ERR     ((status_t)0x80010000)
+#define QUOR_FILE_NOT_FOUND  ((status_t)0x80010001)
+#define QUOR_NO_RESOURCES    ((status_t)0x80010002)
+#define QUOR_WRITE_ERR       ((status_t)0x80010003)
+
+/* Bits of the option word. */
+#define QUOR_MERGE_RESOURCES 1
+#define QUOR_SAVE_NAMES      2
+
+/* The error state left by the last operation that clears it. */
+extern QUOR_API status_t quor_err;
+extern QUOR_API int32_t quor_err_line;
+extern QUOR_API char quor_err_file[1024];
+extern QUOR_API char quor_err_msg[1024];
+
+QUOR_API int32_t quor_get_version(void);
+
+QUOR_API status_t quor_add_include_dir(const char* dir);
+QUOR_API void quor_free_include_dirs(void);
+
+QUOR_API status_t quor_add_input_file(const char* file);
+QUOR_API void quor_free_input_files(void);
+
+QUOR_API void quor_set_flags(uint32_t flags);
+
+QUOR_API status_t quor_compile(const char* output);
+QUOR_API status_t quor_decompile(const char* script);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,24 @@
+// The abort path: a compile error found at any depth below compile_file
+// records the error state and abandons the current file at once.
+#ifndef QUOR_COMPILE_ABORT_H
+#define QUOR_COMPILE_ABORT_H
+
+#include "platform/status.h"
+
+namespace quor {
+
+// What abort_compile throws; only compile_file catches it.
+struct compile_abort {};
+
+// Records code, the scanner's file and line and the formatted message,
+// then throws compile_abort.
+[[noreturn]] void abort_compile(status_t code, const char* format, ...)
+	__attribute__((format(printf, 2, 3)));
+
+// Abandons the file without touching the error state, for a caller that
+// has filled it itself.
+[[noreturn]] void abort_compile();
+
+}  // namespace quor
+
+#endif

@@ -1,0 +1,18 @@
+// The one place where a compile writes to its output resource file.
+#ifndef QUOR_PARSER_EMIT_H
+#define QUOR_PARSER_EMIT_H
+
+#include <cstdint>
+
+#include "parser/values.h"
+
+namespace quor {
+
+// Adds the resource, taking id and name the statement left out from the
+// value's type; aborts with "duplicate resource" or
+// "cannot add resource (%s)".
+void add_resource(id_t id, uint32_t code, data_t data);
+
+}  // namespace quor
+
+#endif

@@ -1,0 +1,26 @@
+// Conversions between the built-in types and the integer operators.
+#ifndef QUOR_PARSER_EXPR_H
+#define QUOR_PARSER_EXPR_H
+
+#include "parser/values.h"
+
+namespace quor {
+
+// Converts d to type to, consuming d; aborts with "cannot cast to this
+// type" where no conversion exists.
+data_t cast(type_t to, data_t d);
+
+data_t cast_to_uint8(type_t to, data_t d);
+data_t cast_to_uint16(type_t to, data_t d);
+data_t cast_to_uint32(type_t to, data_t d);
+data_t cast_to_uint64(type_t to, data_t d);
+data_t cast_to_float(type_t to, data_t d);
+data_t cast_to_double(type_t to, data_t d);
+
+// Both give an int32 value, computed in 32-bit wrapping arithmetic.
+data_t unary_expr(data_t d, char op);
+data_t binary_expr(data_t a, data_t b, char op);
+
+}  // namespace quor
+
+#endif

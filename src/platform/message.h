@@ -1,0 +1,57 @@
+// A message: a command code and named fields, each holding one or more
+// items of one type code, in the order in which fields were first added.
+#ifndef QUOR_PLATFORM_MESSAGE_H
+#define QUOR_PLATFORM_MESSAGE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/status.h"
+
+class BMessage {
+public:
+	BMessage() = default;
+	~BMessage() = default;
+	BMessage(const BMessage&) = delete;
+	BMessage& operator=(const BMessage&) = delete;
+
+	uint32_t what = 0;
+
+	// Appends one item; refuses an empty name or one of more than 255
+	// bytes (B_BAD_VALUE) and an item whose type differs from that of the
+	// field of the same name (B_BAD_TYPE).
+	status_t AddData(const char* name, type_code type, const void* data,
+		ssize_t numBytes, bool isFixedSize = false, int32_t count = 1);
+	status_t AddString(const char* name, const char* text);
+
+	ssize_t FlattenedSize() const;
+	status_t Flatten(char* buffer, ssize_t size) const;
+	// Accepts exactly one flattened message filling the size bytes;
+	// anything else gives B_BAD_VALUE and leaves the message empty.
+	status_t Unflatten(const char* data, size_t size);
+
+	status_t FindString(const char* name, const char** text) const;
+	status_t FindData(const char* name, type_code type, int32_t index,
+		const void** data, ssize_t* numBytes) const;
+	status_t RemoveName(const char* name);
+	int32_t CountNames(type_code type) const;
+	// Fields by index, in the order in which they were added.
+	status_t GetInfo(type_code type, int32_t index, const char** name,
+		type_code* typeFound, int32_t* countFound) const;
+	void MakeEmpty();
+
+private:
+	struct Field {
+		std::string name;
+		type_code type;
+		std::vector<std::string> items;
+	};
+
+	std::vector<Field> fields_;
+	std::unordered_map<std::string, size_t> names_;
+};
+
+#endif

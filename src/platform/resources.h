@@ -1,0 +1,62 @@
+// A resource file: the resources it holds, each a type code, an id, a
+// name and bytes, indexed in the order in which they were added.
+#ifndef QUOR_PLATFORM_RESOURCES_H
+#define QUOR_PLATFORM_RESOURCES_H
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/status.h"
+#include "platform/storage.h"
+
+class BResources {
+public:
+	BResources() = default;
+	~BResources() = default;
+	BResources(const BResources&) = delete;
+	BResources& operator=(const BResources&) = delete;
+
+	// Takes the file's resources. With clobber the resource set starts
+	// empty; otherwise the file's resources are read (a file of 0 bytes
+	// holds none). Fails with B_NOT_A_RESOURCE_FILE when the file holds
+	// something else, and then keeps no resources.
+	status_t SetTo(BFile* file, bool clobber = false);
+
+	bool HasResource(type_code type, int32_t id) const;
+	// Copies the bytes and the name (null for none). A resource of the
+	// same type and id is replaced in place, keeping its index.
+	status_t AddResource(type_code type, int32_t id, const void* data,
+		size_t length, const char* name = nullptr);
+
+	// Info of the resource at index 0, 1, ...; false past the last one.
+	// The name is "" for an unnamed resource, never null.
+	bool GetResourceInfo(int32_t index, type_code* type, int32_t* id,
+		const char** name, size_t* length) const;
+	// The bytes of the resource of that type and id, owned by this object
+	// and valid until it is destroyed or set again; null when absent.
+	const void* LoadResource(type_code type, int32_t id, size_t* outSize) const;
+
+	// Writes every resource to the file: to a temporary file beside it,
+	// renamed over it, so that the old content stays whole on failure.
+	status_t Sync();
+
+	void Unset();
+
+private:
+	struct Resource {
+		type_code type;
+		int32_t id;
+		std::string name;
+		std::string data;
+	};
+
+	BFile* file_ = nullptr;
+	std::vector<Resource> resources_;
+	std::map<std::pair<type_code, int32_t>, size_t> index_;
+};
+
+#endif

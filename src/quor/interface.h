@@ -1,0 +1,41 @@
+// The library's process-wide state behind the exported interface: the
+// host's two lists, the option word and the error state.
+#ifndef QUOR_INTERFACE_H
+#define QUOR_INTERFACE_H
+
+#include <cstddef>
+#include <cstdarg>
+#include <cstdint>
+#include <vector>
+
+#include "quor.h"
+
+namespace quor {
+
+extern std::vector<char*> input_files;
+extern std::vector<char*> include_dirs;
+extern uint32_t flags;
+
+constexpr size_t QUOR_PATH_MAX = 1024;
+
+void clear_error();
+
+// Copies text into a buffer of QUOR_PATH_MAX characters, cutting it at
+// 1,023 characters; never writes past the buffer.
+void copy_bounded(char* buffer, const char* text);
+
+// Formats into quor_err_msg, cut at 1,023 characters.
+void set_error_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void set_error_msgv(const char* format, va_list args);
+
+// Frees every element, in order, then empties the list.
+void free_ptr_list(std::vector<char*>& list);
+
+// Looks name up in the include directories, in order; on success leaves
+// the found path in path (QUOR_PATH_MAX characters) and returns true. A
+// directory and name that do not fit the buffer are not a match.
+bool open_file_from_include_dir(const char* name, char* path);
+
+}  // namespace quor
+
+#endif
