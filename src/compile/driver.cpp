@@ -1,0 +1,128 @@
+// The compile run: opens the output resource file, compiles each input
+// file on its own (fresh scanner, tables and tracked memory), and writes
+// the output out or deletes it.
+#include "compile/driver.h"
+
+#include <cstdio>
+#include <new>
+
+#include "compile/abort.h"
+#include "compile/memory.h"
+#include "lexer/lexer.h"
+#include "parser/builtins.h"
+#include "quor/interface.h"
+
+int yyparse();
+
+namespace quor {
+
+BResources rsrc;
+const char* rsrc_file = nullptr;
+
+static BEntry entry;
+static BFile file;
+
+static bool merging()
+{
+	return (flags & QUOR_MERGE_RESOURCES) != 0;
+}
+
+static status_t open_output_file()
+{
+	status_t status = entry.SetTo(rsrc_file, true);
+	if (status != B_OK)
+		return status;
+	uint32_t mode = B_READ_WRITE | B_CREATE_FILE;
+	if (!merging())
+		mode |= B_ERASE_FILE;
+	status = file.SetTo(&entry, mode);
+	if (status != B_OK)
+		return status;
+	return rsrc.SetTo(&file, !merging());
+}
+
+// A failed write leaves the old file whole; the run then fails like any
+// other, and without the merge bit the output goes.
+static void record_write_error(status_t status)
+{
+	if (quor_err != B_OK)
+		return;
+	quor_err = QUOR_WRITE_ERR;
+	copy_bounded(quor_err_file, rsrc_file);
+	copy_bounded(quor_err_msg, status_text(status));
+}
+
+static void close_output_file()
+{
+	if (quor_err == B_OK || merging()) {
+		status_t status = rsrc.Sync();
+		if (status != B_OK)
+			record_write_error(status);
+	}
+	if (quor_err != B_OK && !merging())
+		entry.Remove();
+	rsrc.Unset();
+	file.Unset();
+	entry.Unset();
+}
+
+// Records an allocation failure of the standard containers like one of
+// alloc_mem's.
+static void record_no_memory()
+{
+	quor_err = B_NO_MEMORY;
+	quor_err_line = yylineno;
+	copy_bounded(quor_err_file, lexfile);
+	copy_bounded(quor_err_msg, "out of memory");
+}
+
+void compile_file(const char* name)
+{
+	copy_bounded(lexfile, name);
+	yyin = fopen(name, "r");
+	if (yyin == nullptr) {
+		copy_bounded(quor_err_file, name);
+		quor_err = QUOR_FILE_NOT_FOUND;
+		return;
+	}
+	try {
+		init_lexer();
+		init_parser();
+		yyparse();
+	} catch (const compile_abort&) {
+		// The error state is filled; the clean-up below is all that is left.
+	} catch (const std::bad_alloc&) {
+		record_no_memory();
+	}
+	clean_up_lexer();
+	clean_up_parser();
+	clean_up_mem();
+}
+
+}  // namespace quor
+
+using namespace quor;
+
+status_t quor_compile(const char* output)
+{
+	clear_error();
+	if (output == nullptr || output[0] == '\0') {
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
+	rsrc_file = output;
+	quor_err = open_output_file();
+	if (quor_err != B_OK) {
+		rsrc.Unset();
+		file.Unset();
+		entry.Unset();
+		return quor_err;
+	}
+	for (const char* input : input_files) {
+		if (quor_err != B_OK)
+			break;
+		compile_file(input);
+	}
+	close_output_file();
+	return quor_err;
+}

@@ -1,0 +1,95 @@
+// Tracked memory. Each block carries a small header linking it into one
+// list of live blocks, so a block is freed in constant time and the
+// sweep after a file frees whatever the compile left behind.
+#include "compile/memory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "compile/abort.h"
+
+namespace quor {
+
+namespace {
+
+struct alignas(16) block_header {
+	block_header* prev;
+	block_header* next;
+	size_t capacity;
+};
+
+// The list's anchor: live blocks sit between its next and prev.
+block_header mem_list = {&mem_list, &mem_list, 0};
+size_t mem_count = 0;
+
+block_header* header_of(void* block)
+{
+	return static_cast<block_header*>(block) - 1;
+}
+
+void unlink_block(block_header* h)
+{
+	h->prev->next = h->next;
+	h->next->prev = h->prev;
+	mem_count--;
+}
+
+}  // namespace
+
+void* alloc_mem(size_t size)
+{
+	if (size > SIZE_MAX - sizeof(block_header))
+		abort_compile(B_NO_MEMORY, "out of memory");
+	block_header* h = static_cast<block_header*>(malloc(sizeof(block_header) + size));
+	if (h == nullptr)
+		abort_compile(B_NO_MEMORY, "out of memory");
+	h->capacity = size;
+	h->prev = mem_list.prev;
+	h->next = &mem_list;
+	mem_list.prev->next = h;
+	mem_list.prev = h;
+	mem_count++;
+	return h + 1;
+}
+
+void free_mem(void* block)
+{
+	if (block == nullptr)
+		return;
+	block_header* h = header_of(block);
+	unlink_block(h);
+	free(h);
+}
+
+void* grow_mem(void* block, size_t used, size_t needed)
+{
+	if (block != nullptr && header_of(block)->capacity >= needed)
+		return block;
+	size_t capacity = block == nullptr ? 0 : header_of(block)->capacity;
+	size_t grown = capacity > SIZE_MAX / 2 ? needed : capacity * 2;
+	void* fresh = alloc_mem(grown > needed ? grown : needed);
+	if (used > 0)
+		memcpy(fresh, block, used);
+	free_mem(block);
+	return fresh;
+}
+
+void clean_up_mem()
+{
+	block_header* h = mem_list.next;
+	while (h != &mem_list) {
+		block_header* next = h->next;
+		free(h);
+		h = next;
+	}
+	mem_list.next = mem_list.prev = &mem_list;
+	mem_count = 0;
+}
+
+size_t count_mem()
+{
+	return mem_count;
+}
+
+}  // namespace quor

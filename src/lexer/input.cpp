@@ -1,0 +1,230 @@
+// The scanner's input: per-file set-up and clean-up, the include stack,
+// the literal buffer and the conversions of literal texts.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "compile/abort.h"
+#include "compile/memory.h"
+#include "lexer/lexer.h"
+#include "parser.h"
+#include "parser/tables.h"
+#include "quor/interface.h"
+
+namespace quor {
+
+char lexfile[1024];
+
+namespace {
+
+// The scanner's buffer for each file it reads.
+constexpr int buffer_size = 16384;
+constexpr size_t lexbuf_step = 65536;
+// Deeper nesting than this is a file that includes itself: it fails as
+// opening one file too many would.
+constexpr size_t include_depth_limit = 1000;
+
+struct include_t {
+	YY_BUFFER_STATE buffer;
+	char* name;
+	int line;
+};
+
+std::vector<include_t> include_stack;
+
+unsigned char* lexbuf = nullptr;
+size_t lexsize = 0;
+size_t lexcnt = 0;
+
+// Makes room for count more bytes, doubling so a long literal costs
+// linear time.
+void reserve_lexbuf(size_t count)
+{
+	if (lexcnt + count <= lexsize)
+		return;
+	size_t size = lexsize;
+	while (size < lexcnt + count)
+		size = size < lexbuf_step ? lexbuf_step : size * 2;
+	void* grown = realloc(lexbuf, size);
+	if (grown == nullptr)
+		abort_compile(B_NO_MEMORY, "out of memory");
+	lexbuf = static_cast<unsigned char*>(grown);
+	lexsize = size;
+}
+
+int hex_digit(char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	return (c | 0x20) - 'a' + 10;
+}
+
+data_t literal_value(const char* type_name, bool add_nul)
+{
+	data_t d = make_data(lexcnt + (add_nul ? 1 : 0), get_type(type_name));
+	if (lexcnt > 0)
+		memcpy(d.ptr, lexbuf, lexcnt);
+	if (add_nul)
+		static_cast<char*>(d.ptr)[lexcnt] = '\0';
+	return d;
+}
+
+}  // namespace
+
+void init_lexer()
+{
+	lexcnt = 0;
+	lexsize = 0;
+	reserve_lexbuf(lexbuf_step);
+	yyrestart(yyin);
+	yylineno = 1;
+	enter_normal_state();
+}
+
+void clean_up_lexer()
+{
+	while (!include_stack.empty())
+		close_include();
+	if (yyin != nullptr)
+		fclose(yyin);
+	yyin = nullptr;
+	if (current_buffer() != nullptr)
+		yy_delete_buffer(current_buffer());
+	free(lexbuf);
+	lexbuf = nullptr;
+	lexsize = lexcnt = 0;
+}
+
+void open_include(const char* text, size_t length)
+{
+	std::string name(text, length - 1);
+	char path[QUOR_PATH_MAX];
+	if (include_stack.size() >= include_depth_limit || !open_file_from_include_dir(name.c_str(), path))
+		abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
+	FILE* file = fopen(path, "r");
+	if (file == nullptr)
+		abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
+	include_t suspended = {current_buffer(), strdup(lexfile), yylineno};
+	YY_BUFFER_STATE buffer = nullptr;
+	try {
+		if (suspended.name == nullptr)
+			throw std::bad_alloc();
+		buffer = yy_create_buffer(file, buffer_size);
+		include_stack.push_back(suspended);
+	} catch (...) {
+		if (buffer != nullptr)
+			yy_delete_buffer(buffer);
+		fclose(file);
+		free(suspended.name);
+		abort_compile(B_NO_MEMORY, "out of memory");
+	}
+	copy_bounded(lexfile, path);
+	yy_switch_to_buffer(buffer);
+	yylineno = 1;
+	enter_normal_state();
+}
+
+void close_include()
+{
+	fclose(yyin);
+	yy_delete_buffer(current_buffer());
+	include_t top = include_stack.back();
+	include_stack.pop_back();
+	yy_switch_to_buffer(top.buffer);
+	yylineno = top.line;
+	copy_bounded(lexfile, top.name);
+	free(top.name);
+}
+
+bool in_include()
+{
+	return !include_stack.empty();
+}
+
+void resetbuf()
+{
+	lexcnt = 0;
+}
+
+void addbuf(unsigned char byte)
+{
+	reserve_lexbuf(1);
+	lexbuf[lexcnt++] = byte;
+}
+
+void addbuf_text(const char* text, size_t length)
+{
+	reserve_lexbuf(length);
+	memcpy(lexbuf + lexcnt, text, length);
+	lexcnt += length;
+}
+
+void addbuf_hex(const char* digits, size_t length)
+{
+	reserve_lexbuf(length / 2);
+	for (size_t i = 0; i + 1 < length; i += 2)
+		lexbuf[lexcnt++] = (unsigned char)(hex_digit(digits[i]) << 4 | hex_digit(digits[i + 1]));
+}
+
+data_t string_value()
+{
+	return literal_value("string", true);
+}
+
+data_t raw_value()
+{
+	return literal_value("raw", false);
+}
+
+size_t read_input(char* buffer, size_t size)
+{
+	size_t count = fread(buffer, 1, size, yyin);
+	if (count == 0 && ferror(yyin))
+		abort_compile(QUOR_COMPILE_ERR, "cannot read %s", lexfile);
+	return count;
+}
+
+uint64_t parse_integer(const char* digits, int base)
+{
+	// strtoull saturates at its largest value on overflow.
+	return strtoull(digits, nullptr, base);
+}
+
+uint32_t parse_decimal_code(const char* digits)
+{
+	uint64_t value = strtoull(digits, nullptr, 10);
+	return value > UINT32_MAX ? UINT32_MAX : (uint32_t)value;
+}
+
+double parse_float(const char* text)
+{
+	return strtod(text, nullptr);
+}
+
+uint32_t code_from_chars(const char* chars)
+{
+	const unsigned char* c = reinterpret_cast<const unsigned char*>(chars);
+	return (uint32_t)c[0] << 24 | (uint32_t)c[1] << 16 | (uint32_t)c[2] << 8 | c[3];
+}
+
+uint64_t code_as_integer(const char* chars)
+{
+	return (uint64_t)(int64_t)(int32_t)code_from_chars(chars);
+}
+
+char* copy_ident(const char* text, size_t length)
+{
+	char* ident = static_cast<char*>(alloc_mem(length + 1));
+	memcpy(ident, text, length + 1);
+	return ident;
+}
+
+int character_token(char c)
+{
+	return c == '\0' ? YYUNDEF : (unsigned char)c;
+}
+
+}  // namespace quor

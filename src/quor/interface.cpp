@@ -1,0 +1,131 @@
+// The exported interface: the host's lists, the option word, the error
+// state every operation leaves behind, and the include-directory search.
+#include "quor/interface.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+status_t quor_err = 0;
+int32_t quor_err_line = 0;
+char quor_err_file[1024];
+char quor_err_msg[1024];
+
+namespace quor {
+
+std::vector<char*> input_files;
+std::vector<char*> include_dirs;
+uint32_t flags = 0;
+
+void clear_error()
+{
+	quor_err = 0;
+	quor_err_line = 0;
+	quor_err_file[0] = '\0';
+	quor_err_msg[0] = '\0';
+}
+
+void copy_bounded(char* buffer, const char* text)
+{
+	size_t length = strnlen(text, QUOR_PATH_MAX - 1);
+	memcpy(buffer, text, length);
+	buffer[length] = '\0';
+}
+
+void set_error_msgv(const char* format, va_list args)
+{
+	// vsnprintf cuts at the buffer's end and always terminates.
+	vsnprintf(quor_err_msg, sizeof quor_err_msg, format, args);
+}
+
+void set_error_msg(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	set_error_msgv(format, args);
+	va_end(args);
+}
+
+void free_ptr_list(std::vector<char*>& list)
+{
+	for (char* entry : list)
+		free(entry);
+	list.clear();
+}
+
+bool open_file_from_include_dir(const char* name, char* path)
+{
+	size_t name_length = strlen(name);
+	for (const char* dir : include_dirs) {
+		size_t dir_length = strlen(dir);
+		if (dir_length + name_length >= QUOR_PATH_MAX)
+			continue;
+		memcpy(path, dir, dir_length);
+		memcpy(path + dir_length, name, name_length + 1);
+		if (access(path, R_OK) == 0)
+			return true;
+	}
+	return false;
+}
+
+// Appends a heap copy of text, with suffix, to list.
+static status_t add_to_list(std::vector<char*>& list, const char* text, const char* suffix)
+{
+	clear_error();
+	if (text == nullptr) {
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
+	size_t length = strlen(text), suffix_length = strlen(suffix);
+	char* entry = static_cast<char*>(malloc(length + suffix_length + 1));
+	if (entry == nullptr) {
+		quor_err = B_NO_MEMORY;
+		return quor_err;
+	}
+	memcpy(entry, text, length);
+	memcpy(entry + length, suffix, suffix_length + 1);
+	try {
+		list.push_back(entry);
+	} catch (const std::bad_alloc&) {
+		free(entry);
+		quor_err = B_NO_MEMORY;
+	}
+	return quor_err;
+}
+
+}  // namespace quor
+
+using namespace quor;
+
+int32_t quor_get_version(void)
+{
+	return 2;
+}
+
+status_t quor_add_include_dir(const char* dir)
+{
+	return add_to_list(include_dirs, dir, "/");
+}
+
+void quor_free_include_dirs(void)
+{
+	free_ptr_list(include_dirs);
+}
+
+status_t quor_add_input_file(const char* file)
+{
+	return add_to_list(input_files, file, "");
+}
+
+void quor_free_input_files(void)
+{
+	free_ptr_list(input_files);
+}
+
+void quor_set_flags(uint32_t new_flags)
+{
+	flags = new_flags;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quor.h"
+#include "platform/status.h"
 
 namespace quor {
 
