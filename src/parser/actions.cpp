@@ -1,0 +1,188 @@
+// The small steps of the grammar's actions: enum numbering, id forms,
+// field declarations, literals, bare names, message fields and type names.
+#include "parser/actions.h"
+
+#include "compile/memory.h"
+#include "parser/compound.h"
+#include "parser/expr.h"
+#include "parser/tables.h"
+#include "quor/interface.h"
+
+namespace quor {
+
+// Symbols number on from the last one with 32-bit wrapping, so a value
+// of 2147483647 is followed by -2147483648 rather than by overflow.
+static int32_t next_value(int32_t v)
+{
+	return (int32_t)((uint32_t)v + 1);
+}
+
+void start_enum()
+{
+	enum_cnt = 0;
+}
+
+void add_enum_symbol(char* name)
+{
+	add_symbol(name, enum_cnt);
+	enum_cnt = next_value(enum_cnt);
+}
+
+void add_enum_symbol_value(char* name, uint64_t value)
+{
+	int32_t v = (int32_t)(uint32_t)value;
+	add_symbol(name, v);
+	enum_cnt = next_value(v);
+}
+
+id_t no_id()
+{
+	return id_t{false, false, 0, nullptr};
+}
+
+id_t number_id(uint64_t id)
+{
+	return id_t{true, false, (int32_t)(uint32_t)id, nullptr};
+}
+
+id_t number_name_id(uint64_t id, data_t name)
+{
+	return id_t{true, true, (int32_t)(uint32_t)id, string_text(name)};
+}
+
+id_t symbol_id(char* symbol)
+{
+	int32_t id = get_symbol(symbol);
+	if ((flags & QUOR_SAVE_NAMES) != 0)
+		return id_t{true, true, id, symbol};
+	free_mem(symbol);
+	return id_t{true, false, id, nullptr};
+}
+
+id_t symbol_name_id(char* symbol, data_t name)
+{
+	int32_t id = get_symbol(symbol);
+	free_mem(symbol);
+	return id_t{true, true, id, string_text(name)};
+}
+
+id_t name_id(data_t name)
+{
+	return id_t{false, true, 0, string_text(name)};
+}
+
+field_t make_field(type_t type, char* name, data_t* value)
+{
+	field_t f;
+	f.type = type;
+	f.name = name;
+	f.resize = 0;
+	f.data = value != nullptr ? cast(type, *value) : make_default(type);
+	return f;
+}
+
+field_t make_sized_field(type_t type, char* name, uint64_t size, data_t* value)
+{
+	field_t f;
+	f.type = type;
+	f.name = name;
+	f.resize = (uint32_t)size;
+	data_t d = value != nullptr ? cast(type, *value) : make_default(type);
+	f.data = resize_data(d, f.resize);
+	return f;
+}
+
+data_t bool_literal(bool b)
+{
+	return cast(get_type("bool"), make_bool(b));
+}
+
+data_t int_literal(uint64_t v)
+{
+	return cast(get_type("int32"), make_int(v));
+}
+
+data_t float_literal(double d)
+{
+	return cast(get_type("float"), make_float(d));
+}
+
+data_t as_raw(data_t d)
+{
+	d.type = get_type("raw");
+	return d;
+}
+
+data_t empty_raw()
+{
+	return make_data(0, get_type("raw"));
+}
+
+data_t bare_name(char* name)
+{
+	if (is_type(name))
+		return make_type(name, empty_list());
+	define_t def = get_define(name);
+	data_t d = cast(get_type("int32"), make_int((uint64_t)(int64_t)def.value));
+	free_mem(name);
+	return d;
+}
+
+data_t named_field_value(char* name, data_t value)
+{
+	value.name = name;
+	return value;
+}
+
+data_t msg_field(data_t name, data_t value)
+{
+	value.name = string_text(name);
+	return value;
+}
+
+data_t typed_msg_field(type_t type, data_t name, data_t value)
+{
+	data_t d = cast(type, value);
+	d.name = string_text(name);
+	return d;
+}
+
+data_t coded_msg_field(uint32_t code, data_t name, data_t value)
+{
+	value.type.code = code;
+	value.name = string_text(name);
+	return value;
+}
+
+data_t coded_typed_msg_field(uint32_t code, type_t type, data_t name, data_t value)
+{
+	data_t d = cast(type, value);
+	d.type.code = code;
+	d.name = string_text(name);
+	return d;
+}
+
+type_t builtin_type(const char* name)
+{
+	return get_type(name);
+}
+
+type_t named_type(char* name)
+{
+	type_t t = get_type(name);
+	free_mem(name);
+	return t;
+}
+
+type_t archive_type(char* class_name)
+{
+	free_mem(class_name);
+	return get_type("message");
+}
+
+char* string_text(data_t s)
+{
+	return static_cast<char*>(s.ptr);
+}
+
+}  // namespace quor

@@ -1,0 +1,165 @@
+// Compound types: the default value of any type, and compound values
+// built by filling one slot per field from positional and named values,
+// then laying the slots (or the fields' defaults) end to end.
+#include "parser/compound.h"
+
+#include <cstring>
+
+#include "compile/abort.h"
+#include "compile/memory.h"
+#include "parser/expr.h"
+#include "parser/messages.h"
+#include "parser/tables.h"
+#include "platform/message.h"
+#include "quor.h"
+
+namespace quor {
+
+namespace {
+
+// Sizes are 32-bit; a value whose fields add up to more cannot be stored.
+uint32_t total_size(uint64_t size)
+{
+	if (size > UINT32_MAX)
+		abort_compile(B_NO_MEMORY, "out of memory");
+	return (uint32_t)size;
+}
+
+uint32_t builtin_width(uint32_t code)
+{
+	switch (code) {
+	case B_BOOL_TYPE: case B_INT8_TYPE: case B_UINT8_TYPE:
+		return 1;
+	case B_INT16_TYPE: case B_UINT16_TYPE:
+		return 2;
+	case B_INT32_TYPE: case B_UINT32_TYPE: case B_SIZE_T_TYPE:
+	case B_SSIZE_T_TYPE: case B_TIME_TYPE: case B_FLOAT_TYPE:
+		return 4;
+	case B_INT64_TYPE: case B_UINT64_TYPE: case B_OFF_T_TYPE:
+	case B_DOUBLE_TYPE:
+		return 8;
+	case B_STRING_TYPE:
+		return 1;  // the empty string: its NUL alone
+	default:
+		return 0;
+	}
+}
+
+data_t make_builtin_default(type_t t)
+{
+	if (t.code == B_MESSAGE_TYPE) {
+		data_t d = flatten_msg(new BMessage);
+		d.type = t;
+		return d;
+	}
+	data_t d = make_data(builtin_width(t.code), t);
+	memset(d.ptr, 0, d.size);
+	return d;
+}
+
+// The slot of the field named name; aborts with "unknown field %s".
+int32_t find_named_field(type_t t, const char* name)
+{
+	for (int32_t i = 0; i < t.count; i++)
+		if (strcmp(t.fields[i].name, name) == 0)
+			return i;
+	abort_compile(QUOR_COMPILE_ERR, "unknown field %s", name);
+}
+
+int32_t find_empty_slot(type_t t, const data_t* slots)
+{
+	for (int32_t i = 0; i < t.count; i++)
+		if (slots[i].ptr == nullptr)
+			return i;
+	abort_compile(QUOR_COMPILE_ERR, "too many fields");
+}
+
+// The slot's bytes as they go into the value: cut or padded to the
+// field's fixed size.
+data_t sized_slot(const field_t& f, data_t slot)
+{
+	return f.resize != 0 ? resize_data(slot, f.resize) : slot;
+}
+
+}  // namespace
+
+data_t make_default(type_t t)
+{
+	if (is_builtin_type(t))
+		return make_builtin_default(t);
+	uint64_t size = 0;
+	for (int32_t i = 0; i < t.count; i++)
+		size += t.fields[i].data.size;
+	data_t d = make_data(total_size(size), t);
+	char* out = static_cast<char*>(d.ptr);
+	for (int32_t i = 0; i < t.count; i++) {
+		const data_t& def = t.fields[i].data;
+		memcpy(out, def.ptr, def.size);
+		out += def.size;
+	}
+	return d;
+}
+
+data_t* fill_slots(type_t t, list_t values)
+{
+	size_t bytes = (size_t)t.count * sizeof(data_t);
+	data_t* slots = static_cast<data_t*>(alloc_mem(bytes));
+	memset(slots, 0, bytes);
+	data_t* items = static_cast<data_t*>(values.items);
+	for (int32_t i = 0; i < values.count; i++) {
+		data_t v = items[i];
+		char* name = v.name;
+		int32_t slot;
+		if (name == nullptr) {
+			slot = find_empty_slot(t, slots);
+		} else {
+			slot = find_named_field(t, name);
+			free_mem(slots[slot].ptr);  // a later value replaces an earlier one
+			slots[slot].ptr = nullptr;
+		}
+		slots[slot] = cast(t.fields[slot].type, v);
+		slots[slot].name = nullptr;
+		free_mem(name);
+	}
+	return slots;
+}
+
+data_t convert_slots(type_t t, data_t* slots)
+{
+	uint64_t size = 0;
+	for (int32_t i = 0; i < t.count; i++) {
+		const field_t& f = t.fields[i];
+		if (slots[i].ptr == nullptr)
+			size += f.data.size;
+		else
+			size += f.resize != 0 ? f.resize : slots[i].size;
+	}
+	data_t d = make_data(total_size(size), t);
+	char* out = static_cast<char*>(d.ptr);
+	for (int32_t i = 0; i < t.count; i++) {
+		const field_t& f = t.fields[i];
+		if (slots[i].ptr == nullptr) {
+			memcpy(out, f.data.ptr, f.data.size);
+			out += f.data.size;
+			continue;
+		}
+		data_t v = sized_slot(f, slots[i]);
+		memcpy(out, v.ptr, v.size);
+		out += v.size;
+		free_mem(v.ptr);
+	}
+	free_mem(slots);
+	return d;
+}
+
+data_t make_type(char* name, list_t values)
+{
+	type_t t = get_type(name);
+	data_t* slots = fill_slots(t, values);
+	data_t d = convert_slots(t, slots);
+	free_mem(name);
+	free_mem(values.items);
+	return d;
+}
+
+}  // namespace quor

@@ -1,0 +1,263 @@
+// Casts between the built-in types, on bit patterns: integer sources are
+// read as unsigned numbers of their own width, widened with zero bits and
+// narrowed to their low bits; and the integer operators, in 32 bits.
+#include "parser/expr.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "compile/abort.h"
+#include "compile/memory.h"
+#include "parser/tables.h"
+#include "quor.h"
+
+namespace quor {
+
+namespace {
+
+enum source_kind { integer_source, float_source, double_source, other_source };
+
+struct source_t {
+	source_kind kind;
+	uint32_t width;
+};
+
+// How a value of the given code is read, by the code alone.
+source_t classify_source(uint32_t code)
+{
+	switch (code) {
+	case B_INT8_TYPE: case B_UINT8_TYPE:
+		return {integer_source, 1};
+	case B_INT16_TYPE: case B_UINT16_TYPE:
+		return {integer_source, 2};
+	case B_INT32_TYPE: case B_UINT32_TYPE: case B_SIZE_T_TYPE:
+	case B_SSIZE_T_TYPE: case B_TIME_TYPE:
+		return {integer_source, 4};
+	case B_INT64_TYPE: case B_UINT64_TYPE: case B_OFF_T_TYPE:
+		return {integer_source, 8};
+	case B_FLOAT_TYPE:
+		return {float_source, 4};
+	case B_DOUBLE_TYPE:
+		return {double_source, 8};
+	default:
+		return {other_source, 0};
+	}
+}
+
+[[noreturn]] void refuse_cast()
+{
+	abort_compile(QUOR_COMPILE_ERR, "cannot cast to this type");
+}
+
+// Up to width bytes of the value, the rest zero: a value shorter than
+// its code's width (a bare built-in name, a short compound value) reads
+// as if the missing bytes were zero, and nothing past it is touched.
+void read_bytes(const data_t& d, uint32_t width, void* out)
+{
+	memset(out, 0, width);
+	memcpy(out, d.ptr, d.size < width ? d.size : width);
+}
+
+uint64_t read_unsigned(const data_t& d, uint32_t width)
+{
+	uint8_t bytes[8];
+	read_bytes(d, width, bytes);
+	uint64_t v = 0;
+	for (uint32_t i = width; i-- > 0;)
+		v = (v << 8) | bytes[i];
+	return v;
+}
+
+// The source as an unsigned integer; only integer codes are accepted.
+uint64_t integer_of(const data_t& d)
+{
+	source_t s = classify_source(d.type.code);
+	if (s.kind != integer_source)
+		refuse_cast();
+	return read_unsigned(d, s.width);
+}
+
+data_t make_result(type_t to, uint32_t width, const void* bytes, data_t& source)
+{
+	data_t r = make_data(width, to);
+	memcpy(r.ptr, bytes, width);
+	free_mem(source.ptr);
+	return r;
+}
+
+data_t cast_to_integer(type_t to, data_t d, uint32_t width)
+{
+	uint64_t v = integer_of(d);
+	uint8_t bytes[8];
+	for (uint32_t i = 0; i < width; i++)
+		bytes[i] = (uint8_t)(v >> (8 * i));
+	return make_result(to, width, bytes, d);
+}
+
+// Rounds to the nearest float; beyond the float range that is infinity
+// of the value's sign (a plain conversion would be undefined there).
+float round_to_float(double v)
+{
+	const double half_way = 0x1.ffffffp127;  // FLT_MAX plus half its ulp
+	if (std::fabs(v) >= half_way)
+		return v < 0 ? -INFINITY : INFINITY;
+	if (std::fabs(v) > FLT_MAX)
+		return v < 0 ? -FLT_MAX : FLT_MAX;
+	return (float)v;
+}
+
+double read_double(const data_t& d)
+{
+	double v;
+	read_bytes(d, sizeof v, &v);
+	return v;
+}
+
+float read_float(const data_t& d)
+{
+	float v;
+	read_bytes(d, sizeof v, &v);
+	return v;
+}
+
+}  // namespace
+
+data_t cast_to_uint8(type_t to, data_t d)
+{
+	return cast_to_integer(to, d, 1);
+}
+
+data_t cast_to_uint16(type_t to, data_t d)
+{
+	return cast_to_integer(to, d, 2);
+}
+
+data_t cast_to_uint32(type_t to, data_t d)
+{
+	return cast_to_integer(to, d, 4);
+}
+
+data_t cast_to_uint64(type_t to, data_t d)
+{
+	return cast_to_integer(to, d, 8);
+}
+
+data_t cast_to_float(type_t to, data_t d)
+{
+	source_t s = classify_source(d.type.code);
+	float f;
+	if (s.kind == integer_source)
+		f = (float)read_unsigned(d, s.width);
+	else if (s.kind == float_source)
+		f = read_float(d);
+	else if (s.kind == double_source)
+		f = round_to_float(read_double(d));
+	else
+		refuse_cast();
+	return make_result(to, sizeof f, &f, d);
+}
+
+data_t cast_to_double(type_t to, data_t d)
+{
+	source_t s = classify_source(d.type.code);
+	double v;
+	if (s.kind == integer_source)
+		v = (double)read_unsigned(d, s.width);
+	else if (s.kind == float_source)
+		v = read_float(d);
+	else if (s.kind == double_source)
+		v = read_double(d);
+	else
+		refuse_cast();
+	return make_result(to, sizeof v, &v, d);
+}
+
+data_t cast(type_t to, data_t d)
+{
+	if (same_type(to, d.type))
+		return d;
+	if (!is_builtin_type(to))
+		refuse_cast();
+	switch (to.code) {
+	case B_INT8_TYPE: case B_UINT8_TYPE:
+		return cast_to_uint8(to, d);
+	case B_INT16_TYPE: case B_UINT16_TYPE:
+		return cast_to_uint16(to, d);
+	case B_INT32_TYPE: case B_UINT32_TYPE: case B_SIZE_T_TYPE:
+	case B_SSIZE_T_TYPE: case B_TIME_TYPE:
+		return cast_to_uint32(to, d);
+	case B_INT64_TYPE: case B_UINT64_TYPE: case B_OFF_T_TYPE:
+		return cast_to_uint64(to, d);
+	case B_FLOAT_TYPE:
+		return cast_to_float(to, d);
+	case B_DOUBLE_TYPE:
+		return cast_to_double(to, d);
+	case B_RAW_TYPE:
+		d.type = to;
+		return d;
+	default:
+		refuse_cast();
+	}
+}
+
+namespace {
+
+data_t make_int32(uint32_t v)
+{
+	data_t r = make_data(sizeof v, get_type("int32"));
+	memcpy(r.ptr, &v, sizeof v);
+	return r;
+}
+
+// The operand's low 32 bits; its bytes are freed.
+uint32_t operand_of(data_t d)
+{
+	uint32_t v = (uint32_t)integer_of(d);
+	free_mem(d.ptr);
+	return v;
+}
+
+// Signed quotient and remainder in 32 bits. The one quotient that does
+// not fit, -2147483648 / -1, wraps to -2147483648 with remainder 0,
+// which is also what the wrapping arithmetic of the other operators gives.
+uint32_t divide(uint32_t x, uint32_t y, char op)
+{
+	if (y == 0)
+		abort_compile(QUOR_COMPILE_ERR, "division by zero");
+	int64_t a = (int32_t)x;
+	int64_t b = (int32_t)y;
+	int64_t r = op == '/' ? a / b : a % b;
+	return (uint32_t)r;
+}
+
+uint32_t apply(uint32_t x, uint32_t y, char op)
+{
+	switch (op) {
+	case '+': return x + y;
+	case '-': return x - y;
+	case '*': return x * y;
+	case '/': case '%': return divide(x, y, op);
+	case '|': return x | y;
+	case '^': return x ^ y;
+	case '&': return x & y;
+	default: return 0;
+	}
+}
+
+}  // namespace
+
+data_t unary_expr(data_t d, char op)
+{
+	uint32_t x = operand_of(d);
+	return make_int32(~x);
+}
+
+data_t binary_expr(data_t a, data_t b, char op)
+{
+	uint32_t x = operand_of(a);
+	uint32_t y = operand_of(b);
+	return make_int32(apply(x, y, op));
+}
+
+}  // namespace quor

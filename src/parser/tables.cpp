@@ -1,0 +1,115 @@
+// The symbol, type and define tables of the file being compiled: ordered
+// maps keyed by the name pointers they are given, compared by content.
+#include "parser/tables.h"
+
+#include <cstring>
+#include <map>
+
+#include "compile/abort.h"
+#include "quor.h"
+
+namespace quor {
+
+namespace {
+
+struct ident_compare_t {
+	bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+};
+
+std::map<const char*, int32_t, ident_compare_t> symbol_table;
+std::map<const char*, type_t, ident_compare_t> type_table;
+std::map<const char*, define_t, ident_compare_t> define_table;
+
+}  // namespace
+
+int32_t enum_cnt = 0;
+
+void add_symbol(char* name, int32_t value)
+{
+	if (!symbol_table.emplace(name, value).second)
+		abort_compile(QUOR_COMPILE_ERR, "duplicate symbol %s", name);
+}
+
+int32_t get_symbol(const char* name)
+{
+	auto it = symbol_table.find(name);
+	if (it == symbol_table.end())
+		abort_compile(QUOR_COMPILE_ERR, "unknown symbol %s", name);
+	return it->second;
+}
+
+void add_builtin_type(uint32_t code, const char* name)
+{
+	type_t t;
+	t.code = code;
+	t.name = const_cast<char*>(name);
+	t.count = 0;
+	t.fields = nullptr;
+	t.def_id = 1;
+	t.def_name = nullptr;
+	type_table.emplace(t.name, t);
+}
+
+void add_builtin_compound(type_t type)
+{
+	type_table.emplace(type.name, type);
+}
+
+void add_user_type(id_t id, uint32_t code, char* name, list_t fields)
+{
+	if (type_table.count(name) != 0)
+		abort_compile(QUOR_COMPILE_ERR, "duplicate type %s", name);
+	type_t t;
+	t.code = code;
+	t.name = name;
+	t.count = fields.count;
+	t.fields = static_cast<field_t*>(fields.items);
+	t.def_id = id.has_id ? id.id : 1;
+	t.def_name = id.has_name ? id.name : nullptr;
+	type_table.emplace(name, t);
+}
+
+type_t get_type(const char* name)
+{
+	auto it = type_table.find(name);
+	if (it == type_table.end())
+		abort_compile(QUOR_COMPILE_ERR, "unknown type %s", name);
+	return it->second;
+}
+
+bool is_type(const char* name)
+{
+	return type_table.count(name) != 0;
+}
+
+bool is_builtin_type(type_t t)
+{
+	return t.count == 0;
+}
+
+bool same_type(type_t a, type_t b)
+{
+	return a.name == b.name;
+}
+
+define_t get_define(const char* name)
+{
+	auto it = define_table.find(name);
+	if (it == define_table.end())
+		abort_compile(QUOR_COMPILE_ERR, "unknown define %s", name);
+	return it->second;
+}
+
+void add_define(const char* name, int32_t value)
+{
+	define_table.emplace(name, define_t{name, value});
+}
+
+void clear_tables()
+{
+	symbol_table.clear();
+	type_table.clear();
+	define_table.clear();
+}
+
+}  // namespace quor
