@@ -48,7 +48,12 @@ private:
 		std::string name;
 		type_code type;
 		std::vector<std::string> items;
+		bool fixed = false;       // items laid end to end, all one size
+		uint64_t data_size = 0;   // the flattened size of the items
 	};
+
+	const Field* find_field(const char* name) const;
+	const Field* field_at(type_code type, int32_t index) const;
 
 	std::vector<Field> fields_;
 	std::unordered_map<std::string, size_t> names_;

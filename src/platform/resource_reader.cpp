@@ -1,0 +1,420 @@
+// Reads the resources of a file as the platform's own tools wrote them,
+// tolerating everything those tools are known to leave behind, and
+// refusing, without reading outside the bytes, anything that does not
+// parse. Every bound is checked in 64 bits against hostile offsets.
+#include "platform/resource_reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t resources_magic = 0x444F1000;
+constexpr uint32_t separator_word = 0xFFFFFFFF;
+constexpr uint64_t resources_header_size = 68;
+constexpr uint64_t index_header_size = 132;
+constexpr uint64_t index_entry_size = 12;
+constexpr uint64_t info_fixed_size = 10;
+constexpr uint64_t ppc_header_size = 40;
+
+// The resources block: every offset in it is relative to its start, and
+// all of its words have one byte order.
+struct block_t {
+	const unsigned char* bytes;
+	uint64_t size;
+	bool big_endian;
+
+	bool holds(uint64_t offset, uint64_t length) const
+	{
+		return offset <= size && length <= size - offset;
+	}
+	bool get_u32(uint64_t offset, uint32_t* value) const
+	{
+		if (!holds(offset, 4))
+			return false;
+		const unsigned char* p = bytes + offset;
+		*value = big_endian
+			? (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]
+			: (uint32_t)p[3] << 24 | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+		return true;
+	}
+	bool get_u16(uint64_t offset, uint16_t* value) const
+	{
+		if (!holds(offset, 2))
+			return false;
+		const unsigned char* p = bytes + offset;
+		*value = big_endian ? (uint16_t)(p[0] << 8 | p[1]) : (uint16_t)(p[1] << 8 | p[0]);
+		return true;
+	}
+	bool get_u64(uint64_t offset, uint64_t* value) const
+	{
+		uint32_t first, second;
+		if (!get_u32(offset, &first) || !get_u32(offset + 4, &second))
+			return false;
+		*value = big_endian ? (uint64_t)first << 32 | second : (uint64_t)second << 32 | first;
+		return true;
+	}
+};
+
+struct index_entry_t {
+	uint32_t offset;
+	uint32_t size;
+	int64_t info = -1;  // the first info naming this entry
+};
+
+struct info_t {
+	type_code type;
+	int32_t id;
+	uint32_t index;
+	uint64_t name_offset;
+	uint16_t name_size;
+};
+
+uint32_t filler_word(uint64_t offset)
+{
+	static const uint32_t pattern[3] = {0xFFFFFFFF, 0x000003E9, 0x00000000};
+	return pattern[(offset / 4) % 3];
+}
+
+bool is_filler_entry(const block_t& block, uint64_t offset)
+{
+	for (uint64_t word = 0; word < index_entry_size; word += 4) {
+		uint32_t value;
+		if (!block.get_u32(offset + word, &value) || value != filler_word(offset + word))
+			return false;
+	}
+	return true;
+}
+
+// The entries run from the index header to the first filler entry or the
+// end of the index section, whatever count the header gives.
+bool read_index(const block_t& block, uint64_t index_offset, std::vector<index_entry_t>* entries)
+{
+	uint32_t index_size;
+	if (!block.get_u32(index_offset + 4, &index_size) || index_size < index_header_size
+		|| !block.holds(index_offset, index_size))
+		return false;
+	uint64_t end = index_offset + index_size;
+	for (uint64_t at = index_offset + index_header_size; at + index_entry_size <= end;
+		at += index_entry_size) {
+		if (is_filler_entry(block, at))
+			break;
+		index_entry_t entry;
+		block.get_u32(at, &entry.offset);
+		block.get_u32(at + 4, &entry.size);
+		entries->push_back(entry);
+	}
+	return true;
+}
+
+bool is_separator(const block_t& block, uint64_t offset, uint64_t end)
+{
+	uint32_t first, second;
+	return offset + 8 <= end && block.get_u32(offset, &first) && block.get_u32(offset + 4, &second)
+		&& first == separator_word && second == separator_word;
+}
+
+bool read_info(const block_t& block, uint64_t* at, uint64_t end, type_code type, info_t* info)
+{
+	uint32_t id;
+	if (*at + info_fixed_size > end || !block.get_u32(*at, &id)
+		|| !block.get_u32(*at + 4, &info->index) || !block.get_u16(*at + 8, &info->name_size))
+		return false;
+	info->type = type;
+	info->id = (int32_t)id;
+	info->name_offset = *at + info_fixed_size;
+	*at = info->name_offset + info->name_size;
+	return *at <= end;
+}
+
+// One type code and its infos, up to the separator after them; a table
+// that simply stops after an info is taken as ending there.
+bool read_type_block(const block_t& block, uint64_t* at, uint64_t end, std::vector<info_t>* infos)
+{
+	uint32_t type;
+	if (!block.get_u32(*at, &type) || *at + 4 > end)
+		return false;
+	*at += 4;
+	do {
+		info_t info;
+		if (!read_info(block, at, end, type, &info))
+			return false;
+		infos->push_back(info);
+	} while (*at < end && !is_separator(block, *at, end));
+	if (*at < end)
+		*at += 8;
+	return true;
+}
+
+// The checksum sums the table as big-endian words, whatever the file's
+// byte order; a last partial word counts as a number of that many bytes.
+uint32_t table_checksum(const unsigned char* bytes, uint64_t size)
+{
+	uint32_t sum = 0;
+	uint64_t at = 0;
+	for (; at + 4 <= size; at += 4)
+		sum += (uint32_t)bytes[at] << 24 | (uint32_t)bytes[at + 1] << 16
+			| (uint32_t)bytes[at + 2] << 8 | bytes[at + 3];
+	uint32_t rest = 0;
+	for (; at < size; at++)
+		rest = rest << 8 | bytes[at];
+	return sum + rest;
+}
+
+// After the separator that follows the last block come the checksum and a
+// 0 word, or, in files of some tools, nothing at all.
+bool read_info_table(const block_t& block, uint64_t start, uint64_t size, std::vector<info_t>* infos)
+{
+	if (!block.holds(start, size))
+		return false;
+	uint64_t end = start + size;
+	uint64_t at = start;
+	if (is_separator(block, at, end) && end - at <= 16)
+		at += 8;
+	else {
+		for (;;) {
+			if (!read_type_block(block, &at, end, infos))
+				return false;
+			if (end - at <= 8)
+				break;
+		}
+	}
+	uint32_t stored;
+	if (end - at >= 4 && block.get_u32(at, &stored))
+		return stored == table_checksum(block.bytes + start, at - start);
+	return true;
+}
+
+// Pairs each entry with the first info that names it; infos naming no
+// entry are dropped.
+void match_infos(const std::vector<info_t>& infos, std::vector<index_entry_t>* entries)
+{
+	for (size_t i = 0; i < infos.size(); i++) {
+		uint32_t index = infos[i].index;
+		if (index >= 1 && index <= entries->size() && (*entries)[index - 1].info < 0)
+			(*entries)[index - 1].info = (int64_t)i;
+	}
+}
+
+bool collect_resources(const block_t& block, const std::vector<index_entry_t>& entries,
+	const std::vector<info_t>& infos, std::vector<found_resource_t>* found)
+{
+	for (const index_entry_t& entry : entries) {
+		if (entry.info < 0)
+			continue;
+		if (!block.holds(entry.offset, entry.size))
+			return false;
+		const info_t& info = infos[(size_t)entry.info];
+		found->push_back({info.type, info.id, (const char*)block.bytes + info.name_offset,
+			info.name_size, (const char*)block.bytes + entry.offset, entry.size});
+	}
+	return true;
+}
+
+bool read_block(const block_t& block, std::vector<found_resource_t>* found)
+{
+	uint32_t magic, index_offset, table_offset, table_size;
+	if (!block.get_u32(0, &magic) || magic != resources_magic
+		|| !block.holds(0, resources_header_size) || !block.get_u32(8, &index_offset)
+		|| !block.get_u32((uint64_t)index_offset + 120, &table_offset)
+		|| !block.get_u32((uint64_t)index_offset + 124, &table_size))
+		return false;
+	std::vector<index_entry_t> entries;
+	std::vector<info_t> infos;
+	if (!read_index(block, index_offset, &entries)
+		|| !read_info_table(block, table_offset, table_size, &infos))
+		return false;
+	match_infos(infos, &entries);
+	return collect_resources(block, entries, infos, found);
+}
+
+// ---- executables ---------------------------------------------------------
+
+// The end of the executable's own data, grown by each part found; a part
+// reaching past the file means the file is not what it claims.
+struct extent_t {
+	uint64_t file_size;
+	uint64_t end = 0;
+	bool sound = true;
+
+	void add(uint64_t offset, uint64_t length)
+	{
+		if (offset > file_size || length > file_size - offset)
+			sound = false;
+		else if (offset + length > end)
+			end = offset + length;
+	}
+};
+
+struct elf_layout_t {
+	uint64_t header_size, ph_size, sh_size;  // the least each record needs
+};
+
+// 32- and 64-bit ELF differ only in where each field sits and how wide.
+struct elf_reader_t {
+	const block_t& file;
+	bool wide;
+
+	uint64_t word(uint64_t offset, uint64_t narrow_offset) const
+	{
+		uint64_t value = 0;
+		uint32_t small = 0;
+		if (wide)
+			file.get_u64(offset, &value);
+		else if (file.get_u32(narrow_offset, &small))
+			value = small;
+		return value;
+	}
+	uint16_t half(uint64_t offset) const
+	{
+		uint16_t value = 0;
+		file.get_u16(offset, &value);
+		return value;
+	}
+};
+
+constexpr uint32_t elf_section_null = 0;
+constexpr uint32_t elf_section_nobits = 8;
+
+void add_elf_segments(const elf_reader_t& elf, extent_t* extent, uint64_t* alignment)
+{
+	uint64_t offset = elf.word(32, 28);
+	uint64_t entry_size = elf.half(elf.wide ? 54 : 42);
+	uint64_t count = elf.half(elf.wide ? 56 : 44);
+	if (count == 0)
+		return;
+	if (entry_size < (elf.wide ? 56u : 32u)) {
+		extent->sound = false;
+		return;
+	}
+	extent->add(offset, entry_size * count);
+	for (uint64_t i = 0; extent->sound && i < count; i++) {
+		uint64_t at = offset + i * entry_size;
+		extent->add(elf.word(at + 8, at + 4), elf.word(at + 32, at + 16));
+		uint64_t align = elf.word(at + 48, at + 28);
+		if (align > *alignment)
+			*alignment = align;
+	}
+}
+
+void add_elf_sections(const elf_reader_t& elf, extent_t* extent)
+{
+	uint64_t offset = elf.word(40, 32);
+	uint64_t entry_size = elf.half(elf.wide ? 58 : 46);
+	uint64_t count = elf.half(elf.wide ? 60 : 48);
+	if (count == 0)
+		return;
+	if (entry_size < (elf.wide ? 64u : 40u)) {
+		extent->sound = false;
+		return;
+	}
+	extent->add(offset, entry_size * count);
+	for (uint64_t i = 0; extent->sound && i < count; i++) {
+		uint64_t at = offset + i * entry_size;
+		uint32_t type = 0;
+		elf.file.get_u32(at + 4, &type);
+		if (type != elf_section_null && type != elf_section_nobits)
+			extent->add(elf.word(at + 24, at + 16), elf.word(at + 32, at + 20));
+	}
+}
+
+bool round_up(uint64_t* value, uint64_t alignment, uint64_t limit)
+{
+	uint64_t rest = *value % alignment;
+	if (rest != 0) {
+		if (alignment - rest > limit - *value)
+			return false;
+		*value += alignment - rest;
+	}
+	return true;
+}
+
+// The resources follow the last byte of the ELF file's own data, aligned
+// like its segments (and to at least 32 bytes).
+bool find_elf_block(const unsigned char* file, uint64_t size, block_t* block)
+{
+	if (size < 16 || (file[4] != 1 && file[4] != 2) || (file[5] != 1 && file[5] != 2))
+		return false;
+	block_t whole = {file, size, file[5] == 2};
+	elf_reader_t elf = {whole, file[4] == 2};
+	extent_t extent;
+	extent.file_size = size;
+	extent.add(0, elf.wide ? 64 : 52);
+	extent.add(0, elf.half(elf.wide ? 52 : 40));
+	uint64_t alignment = 32;
+	if (extent.sound)
+		add_elf_segments(elf, &extent, &alignment);
+	if (extent.sound)
+		add_elf_sections(elf, &extent);
+	uint64_t start = extent.end;
+	if (!extent.sound || !round_up(&start, alignment, size) || start >= size)
+		return false;
+	*block = {file + start, size - start, whole.big_endian};
+	return true;
+}
+
+constexpr uint64_t pef_header_size = 40;
+constexpr uint64_t pef_section_size = 28;
+
+// A PEF container's resources start right after its last section.
+bool find_pef_block(const unsigned char* file, uint64_t size, block_t* block)
+{
+	block_t whole = {file, size, true};
+	uint16_t count;
+	if (!whole.get_u16(32, &count))
+		return false;
+	extent_t extent;
+	extent.file_size = size;
+	extent.add(0, pef_header_size + pef_section_size * count);
+	for (uint64_t i = 0; extent.sound && i < count; i++) {
+		uint64_t at = pef_header_size + i * pef_section_size;
+		uint32_t length = 0, offset = 0;
+		whole.get_u32(at + 16, &length);
+		whole.get_u32(at + 20, &offset);
+		extent.add(offset, length);
+	}
+	if (!extent.sound || extent.end >= size)
+		return false;
+	*block = {file + extent.end, size - extent.end, true};
+	return true;
+}
+
+bool starts_with(const unsigned char* file, uint64_t size, const char* magic)
+{
+	size_t length = strlen(magic);
+	return size >= length && memcmp(file, magic, length) == 0;
+}
+
+// Which container holds the resources block, and where it starts.
+bool find_block(const unsigned char* file, uint64_t size, block_t* block)
+{
+	if (size >= 4 && file[0] == 'R' && file[1] == 'S') {
+		*block = {file + 4, size - 4, false};
+		return true;
+	}
+	if (starts_with(file, size, "Joy!resf")) {
+		if (size < ppc_header_size)
+			return false;
+		*block = {file + ppc_header_size, size - ppc_header_size, true};
+		return true;
+	}
+	if (starts_with(file, size, "\x7f" "ELF"))
+		return find_elf_block(file, size, block);
+	if (starts_with(file, size, "Joy!peff"))
+		return find_pef_block(file, size, block);
+	return false;
+}
+
+}  // namespace
+
+status_t read_resource_file(const char* file, size_t size, std::vector<found_resource_t>* found)
+{
+	found->clear();
+	if (size == 0)
+		return B_OK;
+	block_t block;
+	if (!find_block((const unsigned char*)file, size, &block) || !read_block(block, found)) {
+		found->clear();
+		return B_NOT_A_RESOURCE_FILE;
+	}
+	return B_OK;
+}

@@ -1,0 +1,422 @@
+// The resource set of one file: read through the tolerant reader, changed
+// in memory, and written back whole, byte for byte in the platform's x86
+// layout, to a temporary file that replaces the target only once complete.
+#include "platform/resources.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "platform/resource_reader.h"
+
+namespace {
+
+using Resource = BResources::Resource;
+
+constexpr uint32_t resources_magic = 0x444F1000;
+constexpr uint64_t header_size = 68;
+constexpr uint64_t index_header_size = 132;
+constexpr uint64_t index_entry_size = 12;
+constexpr uint64_t index_granule = 1536;
+constexpr uint64_t unknown_section_size = 360;
+constexpr uint64_t max_name_size = 0xFFFF;
+constexpr char empty_bytes[1] = {0};
+
+uint32_t filler_word(uint64_t offset)
+{
+	static const uint32_t pattern[3] = {0xFFFFFFFF, 0x000003E9, 0x00000000};
+	return pattern[(offset / 4) % 3];
+}
+
+void put_u32(std::string* out, uint64_t offset, uint32_t value)
+{
+	for (int i = 0; i < 4; i++)
+		(*out)[offset + i] = (char)(value >> (8 * i));
+}
+
+void append_u32(std::string* out, uint32_t value)
+{
+	for (int i = 0; i < 4; i++)
+		out->push_back((char)(value >> (8 * i)));
+}
+
+uint32_t table_checksum(const std::string& table)
+{
+	const unsigned char* bytes = (const unsigned char*)table.data();
+	uint32_t sum = 0;
+	size_t at = 0;
+	for (; at + 4 <= table.size(); at += 4)
+		sum += (uint32_t)bytes[at] << 24 | (uint32_t)bytes[at + 1] << 16
+			| (uint32_t)bytes[at + 2] << 8 | bytes[at + 3];
+	uint32_t rest = 0;
+	for (; at < table.size(); at++)
+		rest = rest << 8 | bytes[at];
+	return sum + rest;
+}
+
+uint64_t name_size(const Resource& resource)
+{
+	return resource.name.empty() ? 0 : resource.name.size() + 1;
+}
+
+// One block per type in order of first appearance, infos in index order,
+// then the closing separator, the checksum and a 0 word.
+std::string build_info_table(const std::vector<Resource>& resources)
+{
+	std::unordered_map<type_code, size_t> block_of;
+	std::vector<std::vector<size_t>> blocks;
+	for (size_t i = 0; i < resources.size(); i++) {
+		auto placed = block_of.emplace(resources[i].type, blocks.size());
+		if (placed.second)
+			blocks.emplace_back();
+		blocks[placed.first->second].push_back(i);
+	}
+	std::string table;
+	for (const std::vector<size_t>& block : blocks) {
+		if (!table.empty()) {
+			append_u32(&table, 0xFFFFFFFF);
+			append_u32(&table, 0xFFFFFFFF);
+		}
+		append_u32(&table, resources[block[0]].type);
+		for (size_t i : block) {
+			const Resource& resource = resources[i];
+			append_u32(&table, (uint32_t)resource.id);
+			append_u32(&table, (uint32_t)(i + 1));
+			uint16_t size = (uint16_t)name_size(resource);
+			table.push_back((char)(size & 0xFF));
+			table.push_back((char)(size >> 8));
+			table.append(resource.name.c_str(), size);
+		}
+	}
+	append_u32(&table, 0xFFFFFFFF);
+	append_u32(&table, 0xFFFFFFFF);
+	append_u32(&table, table_checksum(table));
+	append_u32(&table, 0);
+	return table;
+}
+
+uint64_t index_section_size(size_t count)
+{
+	uint64_t needed = index_header_size + index_entry_size * count;
+	return (needed + index_granule - 1) / index_granule * index_granule;
+}
+
+// The "RS" prefix, the resources header, the index section and the
+// unknown section, every unused word holding the filler pattern.
+std::string build_admin(const std::vector<Resource>& resources, uint64_t table_offset,
+	uint64_t table_size)
+{
+	uint64_t index_size = index_section_size(resources.size());
+	uint64_t admin_size = header_size + index_size;
+	std::string block(admin_size + unknown_section_size, '\0');
+	for (uint64_t at = header_size; at < block.size(); at += 4)
+		put_u32(&block, at, filler_word(at));
+	put_u32(&block, 0, resources_magic);
+	put_u32(&block, 4, (uint32_t)resources.size());
+	put_u32(&block, 8, header_size);
+	put_u32(&block, 12, (uint32_t)admin_size);
+	put_u32(&block, header_size + 0, header_size);
+	put_u32(&block, header_size + 4, (uint32_t)index_size);
+	put_u32(&block, header_size + 12, (uint32_t)admin_size);
+	put_u32(&block, header_size + 16, unknown_section_size);
+	put_u32(&block, header_size + 120, (uint32_t)table_offset);
+	put_u32(&block, header_size + 124, (uint32_t)table_size);
+	uint64_t entry = header_size + index_header_size;
+	uint64_t data_offset = block.size();
+	for (const Resource& resource : resources) {
+		put_u32(&block, entry, (uint32_t)data_offset);
+		put_u32(&block, entry + 4, (uint32_t)resource.size);
+		put_u32(&block, entry + 8, 0);
+		entry += index_entry_size;
+		data_offset += resource.size;
+	}
+	return std::string("RS\0\0", 4) + block;
+}
+
+// Buffers small pieces and writes large ones through; the first failure
+// sticks and later writes are skipped.
+class output_t {
+public:
+	explicit output_t(int fd) : fd_(fd) {}
+
+	void write(const char* bytes, size_t size)
+	{
+		if (buffer_.size() + size > buffer_limit)
+			flush();
+		if (size >= buffer_limit)
+			write_through(bytes, size);
+		else
+			buffer_.append(bytes, size);
+	}
+	status_t finish()
+	{
+		flush();
+		return status_;
+	}
+
+private:
+	static constexpr size_t buffer_limit = 1 << 16;
+
+	void flush()
+	{
+		write_through(buffer_.data(), buffer_.size());
+		buffer_.clear();
+	}
+	void write_through(const char* bytes, size_t size)
+	{
+		while (status_ == B_OK && size > 0) {
+			ssize_t n = ::write(fd_, bytes, size);
+			if (n < 0 && errno == EINTR)
+				continue;
+			if (n <= 0) {
+				status_ = status_from_errno(n < 0 ? errno : ENOSPC);
+				return;
+			}
+			bytes += n;
+			size -= (size_t)n;
+		}
+	}
+
+	int fd_;
+	std::string buffer_;
+	status_t status_ = B_OK;
+};
+
+// Every offset is a 32-bit word, so the whole block must stay below 4 GiB.
+status_t write_resources(int fd, const std::vector<Resource>& resources)
+{
+	uint64_t data_start = header_size + index_section_size(resources.size()) + unknown_section_size;
+	uint64_t data_size = 0;
+	for (const Resource& resource : resources)
+		data_size += resource.size;
+	std::string table = build_info_table(resources);
+	if (data_start + data_size + table.size() > 0xFFFFFFFF)
+		return status_from_errno(EFBIG);
+	output_t output(fd);
+	std::string admin = build_admin(resources, data_start + data_size, table.size());
+	output.write(admin.data(), admin.size());
+	for (const Resource& resource : resources)
+		output.write(resource.data, resource.size);
+	output.write(table.data(), table.size());
+	return output.finish();
+}
+
+// ".name.XXXXXX" beside the target, so that the rename stays within one
+// file system.
+std::string temporary_name(const std::string& target)
+{
+	size_t slash = target.rfind('/');
+	std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+	std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+	return folder + "." + base + ".XXXXXX";
+}
+
+mode_t target_mode(const std::string& target)
+{
+	struct stat st;
+	if (stat(target.c_str(), &st) == 0)
+		return st.st_mode & 07777;
+	mode_t mask = umask(0);
+	umask(mask);
+	return 0666 & ~mask;
+}
+
+void sync_folder(const std::string& target)
+{
+	size_t slash = target.rfind('/');
+	std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+	int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd >= 0) {
+		fsync(fd);
+		close(fd);
+	}
+}
+
+status_t fail_temporary(int fd, const std::string& name, int err)
+{
+	if (fd >= 0)
+		close(fd);
+	unlink(name.c_str());
+	return status_from_errno(err);
+}
+
+// Writes, flushes and renames the temporary file over the target; on any
+// failure the temporary file is removed and the target left as it was.
+status_t replace_file(const std::string& target, const std::vector<Resource>& resources)
+{
+	std::string name = temporary_name(target);
+	int fd = mkstemp(&name[0]);
+	if (fd < 0)
+		return status_from_errno(errno);
+	fcntl(fd, F_SETFD, FD_CLOEXEC);
+	if (fchmod(fd, target_mode(target)) != 0)
+		return fail_temporary(fd, name, errno);
+	status_t status = write_resources(fd, resources);
+	if (status != B_OK)
+		return fail_temporary(fd, name, -status);
+	if (fsync(fd) != 0)
+		return fail_temporary(fd, name, errno);
+	int closed = close(fd);
+	if (closed != 0)
+		return fail_temporary(-1, name, errno);
+	if (rename(name.c_str(), target.c_str()) != 0)
+		return fail_temporary(-1, name, errno);
+	sync_folder(target);
+	return B_OK;
+}
+
+// The whole file, read from its start whatever the current position.
+status_t read_whole(int fd, std::unique_ptr<char[]>* bytes, size_t* size)
+{
+	struct stat st;
+	if (fstat(fd, &st) != 0)
+		return status_from_errno(errno);
+	if (st.st_size <= 0) {
+		*size = 0;
+		return B_OK;
+	}
+	size_t total = (size_t)st.st_size;
+	bytes->reset(new (std::nothrow) char[total]);
+	if (!*bytes)
+		return B_NO_MEMORY;
+	size_t done = 0;
+	while (done < total) {
+		ssize_t n = pread(fd, bytes->get() + done, total - done, (off_t)done);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return status_from_errno(errno);
+		if (n == 0)
+			break;
+		done += (size_t)n;
+	}
+	*size = done;
+	return B_OK;
+}
+
+}  // namespace
+
+status_t BResources::SetTo(BFile* file, bool clobber)
+{
+	Unset();
+	if (file == nullptr)
+		return B_BAD_VALUE;
+	if (file->InitCheck() != B_OK)
+		return file->InitCheck();
+	file_ = file;
+	if (clobber || (file->Mode() & B_ERASE_FILE))
+		return B_OK;
+	status_t status = read_file();
+	if (status != B_OK)
+		Unset();
+	return status;
+}
+
+status_t BResources::read_file()
+{
+	size_t size = 0;
+	status_t status = read_whole(file_->Descriptor(), &file_bytes_, &size);
+	if (status != B_OK)
+		return status;
+	std::vector<found_resource_t> found;
+	status = read_resource_file(file_bytes_.get(), size, &found);
+	if (status != B_OK)
+		return status;
+	resources_.reserve(found.size());
+	for (const found_resource_t& entry : found) {
+		const void* nul = memchr(entry.name, '\0', entry.name_size);
+		size_t length = nul ? (size_t)((const char*)nul - entry.name) : entry.name_size;
+		resources_.push_back({entry.type, entry.id, std::string(entry.name, length),
+			entry.data, entry.size, nullptr});
+		index_.emplace(std::make_pair(entry.type, entry.id), resources_.size() - 1);
+	}
+	return B_OK;
+}
+
+bool BResources::HasResource(type_code type, int32_t id) const
+{
+	return index_.count(std::make_pair(type, id)) != 0;
+}
+
+status_t BResources::AddResource(type_code type, int32_t id, const void* data,
+	size_t length, const char* name)
+{
+	if ((data == nullptr && length > 0) || length > 0xFFFFFFFF)
+		return B_BAD_VALUE;
+	std::string text = name ? name : "";
+	if (text.size() + 1 > max_name_size)
+		return B_BAD_VALUE;
+	std::unique_ptr<char[]> copy(new (std::nothrow) char[length ? length : 1]);
+	if (!copy)
+		return B_NO_MEMORY;
+	if (length > 0)
+		memcpy(copy.get(), data, length);
+	auto key = std::make_pair(type, id);
+	auto found = index_.find(key);
+	if (found == index_.end()) {
+		resources_.push_back({type, id, std::string(), nullptr, 0, nullptr});
+		found = index_.emplace(key, resources_.size() - 1).first;
+	}
+	Resource& resource = resources_[found->second];
+	resource.name = std::move(text);
+	resource.data = copy.get();
+	resource.size = length;
+	resource.owned = std::move(copy);
+	return B_OK;
+}
+
+bool BResources::GetResourceInfo(int32_t index, type_code* type, int32_t* id,
+	const char** name, size_t* length) const
+{
+	if (index < 0 || (size_t)index >= resources_.size())
+		return false;
+	const Resource& resource = resources_[(size_t)index];
+	if (type)
+		*type = resource.type;
+	if (id)
+		*id = resource.id;
+	if (name)
+		*name = resource.name.c_str();
+	if (length)
+		*length = resource.size;
+	return true;
+}
+
+const void* BResources::LoadResource(type_code type, int32_t id, size_t* outSize) const
+{
+	auto found = index_.find(std::make_pair(type, id));
+	if (found == index_.end())
+		return nullptr;
+	return LoadResourceAt((int32_t)found->second, outSize);
+}
+
+const void* BResources::LoadResourceAt(int32_t index, size_t* outSize) const
+{
+	if (index < 0 || (size_t)index >= resources_.size())
+		return nullptr;
+	const Resource& resource = resources_[(size_t)index];
+	if (outSize)
+		*outSize = resource.size;
+	return resource.size > 0 ? resource.data : empty_bytes;
+}
+
+status_t BResources::Sync()
+{
+	if (file_ == nullptr)
+		return B_NO_INIT;
+	if ((file_->Mode() & 3) == B_READ_ONLY)
+		return status_from_errno(EBADF);
+	return replace_file(file_->Path(), resources_);
+}
+
+void BResources::Unset()
+{
+	file_ = nullptr;
+	resources_.clear();
+	index_.clear();
+	file_bytes_.reset();
+}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,10 @@ public:
 	// The bytes of the resource of that type and id, owned by this object
 	// and valid until it is destroyed or set again; null when absent.
 	const void* LoadResource(type_code type, int32_t id, size_t* outSize) const;
+	// The bytes of the resource at index 0, 1, ...; null past the last one.
+	// Unlike LoadResource it tells apart two resources of one type and id,
+	// which a file written by other tools may hold.
+	const void* LoadResourceAt(int32_t index, size_t* outSize) const;
 
 	// Writes every resource to the file: to a temporary file beside it,
 	// renamed over it, so that the old content stays whole on failure.
@@ -46,15 +51,22 @@ public:
 
 	void Unset();
 
-private:
+	// One resource as held: its bytes are either in the file's bytes read
+	// by SetTo or in a copy of its own (owned), never moved once placed.
 	struct Resource {
 		type_code type;
 		int32_t id;
 		std::string name;
-		std::string data;
+		const char* data;
+		size_t size;
+		std::unique_ptr<char[]> owned;
 	};
 
+private:
+	status_t read_file();
+
 	BFile* file_ = nullptr;
+	std::unique_ptr<char[]> file_bytes_;
 	std::vector<Resource> resources_;
 	std::map<std::pair<type_code, int32_t>, size_t> index_;
 };

@@ -1,0 +1,39 @@
+// Texts for the platform status codes this library reports, and the
+// system's own text for a failed system call (a negated errno).
+#include "platform/status.h"
+
+#include <cstring>
+
+namespace {
+
+struct status_name_t {
+	status_t status;
+	const char* text;
+};
+
+const status_name_t status_names[] = {
+	{B_OK, "No error"},
+	{B_NO_MEMORY, "No memory"},
+	{B_ERROR, "General error"},
+	{B_BAD_VALUE, "Bad value"},
+	{B_BAD_TYPE, "Bad type"},
+	{B_NAME_NOT_FOUND, "Name not found"},
+	{B_BAD_INDEX, "Bad index"},
+	{B_NO_INIT, "Not initialized"},
+	{B_NOT_A_RESOURCE_FILE, "Not a resource file"},
+};
+
+}  // namespace
+
+const char* status_text(status_t status)
+{
+	for (const status_name_t& entry : status_names) {
+		if (entry.status == status)
+			return entry.text;
+	}
+	// System errors are small negated errno values; B_ERROR (-1) was
+	// matched above, so it never reaches strerror as EPERM.
+	if (status < 0 && status > -4096)
+		return strerror(-status);
+	return "Unknown error";
+}
