@@ -1,0 +1,386 @@
+// Writers for single values: numbers with the casts that give their type
+// back, points, rectangles and colours, strings, raw data in hexadecimal,
+// and the choice among them by type code.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "decompile/decompile.h"
+
+namespace quor {
+
+static const size_t STRING_LINE_LIMIT = 64;
+static const size_t RAW_WIDTH = 32;
+static const type_code LARGE_ICON_TYPE = 0x49434F4E;  // 'ICON'
+static const type_code MINI_ICON_TYPE = 0x4D49434E;   // 'MICN'
+
+void examine_data(const char* name, type_code type, const void* bytes, size_t size)
+{
+	switch (type) {
+	case B_BOOL_TYPE: write_bool(name, bytes, size); break;
+	case B_INT8_TYPE: write_int8(name, bytes, size); break;
+	case B_INT16_TYPE: write_int16(name, bytes, size); break;
+	case B_INT32_TYPE: write_int32(name, bytes, size); break;
+	case B_INT64_TYPE: write_int64(name, bytes, size); break;
+	case B_UINT8_TYPE: write_uint8(name, bytes, size); break;
+	case B_UINT16_TYPE: write_uint16(name, bytes, size); break;
+	case B_UINT32_TYPE: write_uint32(name, bytes, size); break;
+	case B_UINT64_TYPE: write_uint64(name, bytes, size); break;
+	case B_FLOAT_TYPE: write_float(name, bytes, size); break;
+	case B_DOUBLE_TYPE: write_double(name, bytes, size); break;
+	case B_SIZE_T_TYPE: write_size(name, bytes, size); break;
+	case B_SSIZE_T_TYPE: write_ssize(name, bytes, size); break;
+	case B_OFF_T_TYPE: write_off(name, bytes, size); break;
+	case B_TIME_TYPE: write_time(name, bytes, size); break;
+	case B_POINT_TYPE: write_point(name, bytes, size); break;
+	case B_RECT_TYPE: write_rect(name, bytes, size); break;
+	case B_RGB_COLOR_TYPE: write_rgb(name, bytes, size); break;
+	case B_STRING_TYPE:
+	case B_MIME_STRING_TYPE: write_string(name, type, bytes, size); break;
+	case LARGE_ICON_TYPE: write_raw(name, type, bytes, size, 32); break;
+	case MINI_ICON_TYPE: write_raw(name, type, bytes, size, 16); break;
+	case B_POINTER_TYPE: write_raw(name, type, bytes, size, 32); break;
+	default: write_other(name, type, bytes, size); break;
+	}
+}
+
+// Loads a number of exactly sizeof(T) bytes and writes the field prefix;
+// any other size goes to the raw form under the writer's own type code.
+template <typename T>
+static bool load_scalar(const char* name, type_code type, const void* bytes, size_t size,
+	T* value)
+{
+	if (size != sizeof(T)) {
+		write_raw(name, type, bytes, size, RAW_WIDTH);
+		return false;
+	}
+	memcpy(value, bytes, sizeof(T));
+	write_field_name(name);
+	return true;
+}
+
+// Only 0 and 1 are written as words: any other byte would come back as 1.
+void write_bool(const char* name, const void* bytes, size_t size)
+{
+	const uint8_t* byte = (const uint8_t*)bytes;
+	if (size != 1 || *byte > 1) {
+		write_raw(name, B_BOOL_TYPE, bytes, size, RAW_WIDTH);
+		return;
+	}
+	write_field_name(name);
+	emit(quor_file, *byte != 0 ? "true" : "false");
+}
+
+void write_int8(const char* name, const void* bytes, size_t size)
+{
+	int8_t value;
+	if (load_scalar(name, B_INT8_TYPE, bytes, size, &value))
+		emitf(quor_file, "(int8)%d", (int)value);
+}
+
+void write_int16(const char* name, const void* bytes, size_t size)
+{
+	int16_t value;
+	if (load_scalar(name, B_INT16_TYPE, bytes, size, &value))
+		emitf(quor_file, "(int16)%d", (int)value);
+}
+
+void write_int32(const char* name, const void* bytes, size_t size)
+{
+	int32_t value;
+	if (load_scalar(name, B_INT32_TYPE, bytes, size, &value))
+		emitf(quor_file, "%ld", (long)value);
+}
+
+void write_int64(const char* name, const void* bytes, size_t size)
+{
+	int64_t value;
+	if (load_scalar(name, B_INT64_TYPE, bytes, size, &value))
+		emitf(quor_file, "(int64)%lld", (long long)value);
+}
+
+void write_uint8(const char* name, const void* bytes, size_t size)
+{
+	uint8_t value;
+	if (load_scalar(name, B_UINT8_TYPE, bytes, size, &value))
+		emitf(quor_file, "(uint8)%u", (unsigned)value);
+}
+
+void write_uint16(const char* name, const void* bytes, size_t size)
+{
+	uint16_t value;
+	if (load_scalar(name, B_UINT16_TYPE, bytes, size, &value))
+		emitf(quor_file, "(uint16)%u", (unsigned)value);
+}
+
+void write_uint32(const char* name, const void* bytes, size_t size)
+{
+	uint32_t value;
+	if (load_scalar(name, B_UINT32_TYPE, bytes, size, &value))
+		emitf(quor_file, "(uint32)%lu", (unsigned long)value);
+}
+
+void write_uint64(const char* name, const void* bytes, size_t size)
+{
+	uint64_t value;
+	if (load_scalar(name, B_UINT64_TYPE, bytes, size, &value))
+		emitf(quor_file, "(uint64)%llu", (unsigned long long)value);
+}
+
+void write_size(const char* name, const void* bytes, size_t size)
+{
+	uint32_t value;
+	if (load_scalar(name, B_SIZE_T_TYPE, bytes, size, &value))
+		emitf(quor_file, "(size_t)%lu", (unsigned long)value);
+}
+
+void write_ssize(const char* name, const void* bytes, size_t size)
+{
+	int32_t value;
+	if (load_scalar(name, B_SSIZE_T_TYPE, bytes, size, &value))
+		emitf(quor_file, "(ssize_t)%ld", (long)value);
+}
+
+void write_off(const char* name, const void* bytes, size_t size)
+{
+	int64_t value;
+	if (load_scalar(name, B_OFF_T_TYPE, bytes, size, &value))
+		emitf(quor_file, "(off_t)%lld", (long long)value);
+}
+
+void write_time(const char* name, const void* bytes, size_t size)
+{
+	int32_t value;
+	if (load_scalar(name, B_TIME_TYPE, bytes, size, &value))
+		emitf(quor_file, "(time_t)%ld", (long)value);
+}
+
+static bool same_float(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
+static bool same_double(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+std::string real_text(double value, bool single)
+{
+	// Six digits ("%#g") read back exactly for most values; the rest need
+	// up to nine (float) or seventeen (double), and the compiler reads a
+	// real literal as a double before narrowing it to float.
+	char text[64];
+	for (int precision = 6; precision <= 17; precision++) {
+		snprintf(text, sizeof text, "%#.*g", precision, value);
+		double back = strtod(text, nullptr);
+		if (single ? same_float((float)back, (float)value) : same_double(back, value))
+			break;
+	}
+	return text;
+}
+
+// Loads count floats of a value of exactly count * 4 bytes; false when the
+// size differs or a coordinate is infinite or not a number, which no real
+// literal can give back.
+static bool load_finite_floats(const void* bytes, size_t size, float* values, size_t count)
+{
+	if (size != count * sizeof(float))
+		return false;
+	memcpy(values, bytes, size);
+	for (size_t i = 0; i < count; i++)
+		if (!std::isfinite(values[i]))
+			return false;
+	return true;
+}
+
+void write_float(const char* name, const void* bytes, size_t size)
+{
+	float value;
+	if (!load_finite_floats(bytes, size, &value, 1)) {
+		write_raw(name, B_FLOAT_TYPE, bytes, size, RAW_WIDTH);
+		return;
+	}
+	write_field_name(name);
+	emit(quor_file, real_text(value, true).c_str());
+}
+
+void write_double(const char* name, const void* bytes, size_t size)
+{
+	double value;
+	if (size != sizeof value || (memcpy(&value, bytes, sizeof value), !std::isfinite(value))) {
+		write_raw(name, B_DOUBLE_TYPE, bytes, size, RAW_WIDTH);
+		return;
+	}
+	write_field_name(name);
+	emitf(quor_file, "(double)%s", real_text(value, false).c_str());
+}
+
+void write_point(const char* name, const void* bytes, size_t size)
+{
+	float v[2];
+	if (!load_finite_floats(bytes, size, v, 2)) {
+		write_raw(name, B_POINT_TYPE, bytes, size, RAW_WIDTH);
+		return;
+	}
+	write_field_name(name);
+	emitf(quor_file, "point { %s, %s }", real_text(v[0], true).c_str(),
+		real_text(v[1], true).c_str());
+}
+
+void write_rect(const char* name, const void* bytes, size_t size)
+{
+	float v[4];
+	if (!load_finite_floats(bytes, size, v, 4)) {
+		write_raw(name, B_RECT_TYPE, bytes, size, RAW_WIDTH);
+		return;
+	}
+	write_field_name(name);
+	emitf(quor_file, "rect { %s, %s, %s, %s }", real_text(v[0], true).c_str(),
+		real_text(v[1], true).c_str(), real_text(v[2], true).c_str(),
+		real_text(v[3], true).c_str());
+}
+
+void write_rgb(const char* name, const void* bytes, size_t size)
+{
+	if (size != 4) {
+		write_raw(name, B_RGB_COLOR_TYPE, bytes, size, RAW_WIDTH);
+		return;
+	}
+	const uint8_t* c = (const uint8_t*)bytes;
+	write_field_name(name);
+	emitf(quor_file, "rgb_color { 0x%02X, 0x%02X, 0x%02X, 0x%02X }", c[0], c[1], c[2], c[3]);
+}
+
+static void write_type_prefix(type_code type)
+{
+	emit(quor_file, "#");
+	write_code(type);
+	emit(quor_file, " ");
+}
+
+const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_t limit)
+{
+	static std::string line;
+	line.assign(1, '"');
+	size_t columns = 0;
+	bool at_nul = false;
+	while (bytes < end && columns < limit) {
+		uint8_t byte = *bytes++;
+		if (byte == 0) {
+			at_nul = true;
+			break;
+		}
+		columns += append_string_byte(line, byte);
+	}
+	line += '"';
+	if (at_nul && bytes < end)
+		line += ',';
+	emit(quor_file, line.data(), line.size());
+	return bytes;
+}
+
+static bool fits_one_string_line(const uint8_t* bytes, size_t size)
+{
+	return size >= 1 && size <= STRING_LINE_LIMIT && memchr(bytes, 0, size - 1) == nullptr;
+}
+
+void write_string(const char* name, type_code type, const void* data, size_t size)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	const uint8_t* end = bytes + size;
+	if (fits_one_string_line(bytes, size)) {
+		if (type != B_STRING_TYPE)
+			write_type_prefix(type);
+		write_field_name(name);
+		write_string_line(bytes, end, SIZE_MAX);
+		return;
+	}
+	emit(quor_file, "#");
+	write_code(type);
+	emit(quor_file, " array");
+	if (name != nullptr) {
+		emit(quor_file, " ");
+		write_field_name(name);
+		emit(quor_file, " array");
+	}
+	open_brace();
+	for (const uint8_t* p = bytes; p < end;) {
+		if (p != bytes)
+			emit(quor_file, "\n");
+		indent();
+		p = write_string_line(p, end, STRING_LINE_LIMIT);
+	}
+	close_brace();
+}
+
+const uint8_t* write_raw_line(const uint8_t* bytes, const uint8_t* end, size_t width)
+{
+	static const char hex[] = "0123456789ABCDEF";
+	char line[2 * 256 + 3];
+	size_t count = (size_t)(end - bytes) < width ? (size_t)(end - bytes) : width;
+	if (count > 256)
+		count = 256;
+	char* out = line;
+	*out++ = '$';
+	*out++ = '"';
+	for (size_t i = 0; i < count; i++) {
+		*out++ = hex[bytes[i] >> 4];
+		*out++ = hex[bytes[i] & 0x0F];
+	}
+	*out++ = '"';
+	emit(quor_file, line, (size_t)(out - line));
+	return bytes + count;
+}
+
+void write_raw(const char* name, type_code type, const void* data, size_t size, size_t width)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	const uint8_t* end = bytes + size;
+	if (type != B_RAW_TYPE)
+		write_type_prefix(type);
+	write_field_name(name);
+	if (size <= width) {
+		write_raw_line(bytes, end, width);
+		return;
+	}
+	emit(quor_file, "array");
+	open_brace();
+	for (const uint8_t* p = bytes; p < end;) {
+		if (p != bytes)
+			emit(quor_file, "\n");
+		indent();
+		p = write_raw_line(p, end, width);
+	}
+	close_brace();
+}
+
+bool is_string(const void* data, size_t size)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	if (size < 1 || bytes[size - 1] != 0)
+		return false;
+	for (size_t i = 0; i + 1 < size; i++)
+		if (bytes[i] < 0x20 || bytes[i] > 0x7E)
+			return false;
+	return true;
+}
+
+// Writes the value as a message when it unflattens as one and the nesting
+// budget allows; false when nothing was written.
+static bool write_if_message(const char* name, type_code type, const void* bytes, size_t size)
+{
+	if (!enter_message(size))
+		return false;
+	BMessage message;
+	bool is_message = message.Unflatten((const char*)bytes, size) == B_OK;
+	if (is_message)
+		write_message(name, message, type);
+	leave_message(size);
+	return is_message;
+}
+
+void write_other(const char* name, type_code type, const void* bytes, size_t size)
+{
+	if (write_if_message(name, type, bytes, size))
+		return;
+	if (is_string(bytes, size))
+		write_string(name, type, bytes, size);
+	else
+		write_raw(name, type, bytes, size, RAW_WIDTH);
+}
+
+}  // namespace quor

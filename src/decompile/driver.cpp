@@ -1,0 +1,279 @@
+// The decompile run: the script and header outputs, the walk over every
+// resource of every input file, the line that opens each resource
+// statement and its header entry, and the removal of the outputs after a
+// failure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "decompile/decompile.h"
+#include "platform/resources.h"
+#include "platform/storage.h"
+#include "quor/interface.h"
+
+namespace quor {
+
+// The longest script name whose header name, with ".h", fits header_name.
+static const size_t MAX_SCRIPT_NAME = sizeof header_name - 3;
+
+// Header symbols written in this run and the ids they stand for.
+static std::unordered_map<std::string, int32_t> header_symbols;
+
+static bool is_ident_char(char c)
+{
+	return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The symbol a named resource gets in the header, or false when the
+// symbol would not read back as an identifier.
+static bool make_symbol(type_code type, const char* name, std::string& symbol)
+{
+	if (has_prefix(name)) {
+		symbol = name;
+		return true;
+	}
+	char code[5];
+	char text[16];
+	if (make_code(type, code)) {
+		for (const char* p = code; *p != '\0'; p++)
+			if (!is_ident_char(*p))
+				return false;
+		symbol = std::string("R_") + code + "_" + name;
+		return true;
+	}
+	if ((int32_t)type < 0)
+		return false;
+	snprintf(text, sizeof text, "%ld", (long)(int32_t)type);
+	symbol = std::string("R_") + text + "_" + name;
+	return true;
+}
+
+// True when the symbol may stand for id: new, or already naming that id.
+// One symbol for two ids would be a duplicate enum entry that no script
+// compiles.
+static bool claim_symbol(const std::string& symbol, int32_t id)
+{
+	auto found = header_symbols.emplace(symbol, id);
+	return found.second || found.first->second == id;
+}
+
+void write_rsrc(type_code type, int32_t id, const char* name)
+{
+	if (name[0] == '\0') {
+		emitf(quor_file, "resource(%ld) ", (long)id);
+		return;
+	}
+	std::string symbol;
+	if ((flags & QUOR_SAVE_NAMES) != 0 && is_ident(name) && make_symbol(type, name, symbol)
+		&& claim_symbol(symbol, id)) {
+		emitf(quor_file, "resource(%s) ", symbol.c_str());
+		emitf(header_file, "\t%s = %ld,\n", symbol.c_str(), (long)id);
+		return;
+	}
+	emitf(quor_file, "resource(%ld, \"", (long)id);
+	write_escaped(name);
+	emit(quor_file, "\") ");
+}
+
+void examine_file(const char* path)
+{
+	BFile file(path, B_READ_ONLY);
+	if (file.InitCheck() != B_OK) {
+		copy_bounded(quor_err_file, path);
+		quor_err = QUOR_FILE_NOT_FOUND;
+		return;
+	}
+	BResources resources;
+	if (resources.SetTo(&file, false) != B_OK) {
+		copy_bounded(quor_err_file, path);
+		quor_err = QUOR_NO_RESOURCES;
+		return;
+	}
+	type_code type;
+	int32_t id;
+	const char* name;
+	size_t length;
+	for (int32_t index = 0; resources.GetResourceInfo(index, &type, &id, &name, &length)
+		&& !write_failed(); index++) {
+		tabs = 0;
+		const void* bytes = resources.LoadResource(type, id, nullptr);
+		if (bytes == nullptr)
+			continue;
+		reset_message_budget(length);
+		emit(quor_file, "\n");
+		write_rsrc(type, id, name);
+		examine_data(nullptr, type, bytes, length);
+		emit(quor_file, ";\n");
+	}
+}
+
+static bool is_same_file(const struct stat& a, const struct stat& b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+static bool is_input_file(const struct stat& output)
+{
+	struct stat input;
+	for (const char* path : input_files)
+		if (stat(path, &input) == 0 && is_same_file(input, output))
+			return true;
+	return false;
+}
+
+// Opens path for writing without emptying it yet. Only a regular file
+// that is not one of the inputs is taken, so that nothing else is ever
+// emptied or removed; -1 with errno set otherwise.
+static int open_output(const char* path)
+{
+	struct stat info;
+	if (stat(path, &info) == 0) {
+		if (S_ISDIR(info.st_mode)) {
+			errno = EISDIR;
+			return -1;
+		}
+		if (!S_ISREG(info.st_mode) || is_input_file(info)) {
+			errno = EINVAL;
+			return -1;
+		}
+	}
+	// Non-blocking, so that a fifo put in place meanwhile cannot hang us.
+	int fd = open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
+	if (fd < 0)
+		return -1;
+	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+		close(fd);
+		errno = EINVAL;
+		return -1;
+	}
+	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	return fd;
+}
+
+// Empties an opened output and puts a stream on it; null with errno set.
+static FILE* start_stream(int fd)
+{
+	FILE* stream = ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
+	if (stream == nullptr) {
+		int error = errno;
+		close(fd);
+		errno = error;
+	}
+	return stream;
+}
+
+static status_t refuse_output(const char* path)
+{
+	copy_bounded(quor_err_msg, strerror(errno));
+	copy_bounded(quor_err_file, path);
+	return QUOR_WRITE_ERR;
+}
+
+status_t open_output_files()
+{
+	int script_fd = open_output(quor_name);
+	if (script_fd < 0)
+		return refuse_output(quor_name);
+	int header_fd = -1;
+	if ((flags & QUOR_SAVE_NAMES) != 0) {
+		// Both outputs are checked before either is emptied: a script that
+		// held something keeps it when the header cannot be written.
+		header_fd = open_output(header_name);
+		if (header_fd < 0) {
+			status_t status = refuse_output(header_name);
+			close(script_fd);
+			return status;
+		}
+	}
+	quor_file = start_stream(script_fd);
+	if (quor_file == nullptr) {
+		if (header_fd >= 0)
+			close(header_fd);
+		return refuse_output(quor_name);
+	}
+	if (header_fd < 0)
+		return B_OK;
+	header_file = start_stream(header_fd);
+	if (header_file == nullptr) {
+		status_t status = refuse_output(header_name);
+		fclose(quor_file);
+		quor_file = nullptr;
+		return status;
+	}
+	emitf(quor_file, "\n#include \"%s\"\n", header_name);
+	emit(header_file, "\nenum\n{\n");
+	return B_OK;
+}
+
+static void finish_stream(FILE*& stream)
+{
+	if (stream == nullptr)
+		return;
+	if (fclose(stream) != 0)
+		note_write_failure(stream, errno);
+	stream = nullptr;
+}
+
+void close_output_files()
+{
+	bool with_header = header_file != nullptr;
+	if (with_header)
+		emit(header_file, "};\n");
+	finish_stream(header_file);
+	finish_stream(quor_file);
+	if (quor_err == B_OK && write_failed()) {
+		quor_err = QUOR_WRITE_ERR;
+		copy_bounded(quor_err_file, write_error_file());
+		copy_bounded(quor_err_msg, strerror(write_error()));
+	}
+	if (quor_err != B_OK) {
+		if (with_header)
+			unlink(header_name);
+		unlink(quor_name);
+	}
+}
+
+static void end_run()
+{
+	header_symbols.clear();
+	quor_name = nullptr;
+	tabs = 0;
+}
+
+}  // namespace quor
+
+using namespace quor;
+
+extern "C" status_t quor_decompile(const char* name)
+{
+	clear_error();
+	if (name == nullptr || name[0] == '\0'
+		|| ((flags & QUOR_SAVE_NAMES) != 0 && strlen(name) > MAX_SCRIPT_NAME)) {
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
+	quor_name = name;
+	header_name[0] = '\0';
+	if ((flags & QUOR_SAVE_NAMES) != 0)
+		snprintf(header_name, sizeof header_name, "%s.h", name);
+	reset_write_failure();
+	header_symbols.clear();
+	quor_err = open_output_files();
+	if (quor_err != B_OK) {
+		end_run();
+		return quor_err;
+	}
+	for (const char* path : input_files) {
+		examine_file(path);
+		if (quor_err != B_OK || write_failed())
+			break;
+	}
+	close_output_files();
+	end_run();
+	return quor_err;
+}

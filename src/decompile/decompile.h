@@ -1,0 +1,105 @@
+// The decompiler's internals: the output streams and the routines that
+// write resource statements, values, messages and archives back as script
+// text that compiles into the same bytes.
+#ifndef QUOR_DECOMPILE_H
+#define QUOR_DECOMPILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/message.h"
+#include "platform/status.h"
+
+namespace quor {
+
+// The run's state, valid during one quor_decompile call.
+extern const char* quor_name;
+extern char header_name[1025];
+extern FILE* quor_file;
+extern FILE* header_file;
+extern int tabs;
+
+// Writing. Every write goes through these; the first failure is kept
+// (errno and the stream's file name) and later writes are dropped, so a
+// full disk costs no more than a working one.
+void emit(FILE* stream, const char* text, size_t length);
+void emit(FILE* stream, const char* text);
+void emitf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool write_failed();
+int write_error();
+const char* write_error_file();
+void reset_write_failure();
+// Records a failure found outside emit (a failed fclose).
+void note_write_failure(FILE* stream, int error);
+
+void indent();
+void open_brace();
+void close_brace();
+// The code's four bytes, most significant first, into text (five bytes);
+// true only when all four are printable.
+bool make_code(type_code code, char* text);
+void write_code(type_code code);
+void write_field_name(const char* name);
+bool is_ident(const char* text);
+bool is_keyword(const char* text);
+bool has_prefix(const char* text);
+
+// Appends one byte in string-literal notation; returns the columns used.
+size_t append_string_byte(std::string& line, unsigned char byte);
+// Writes a NUL-terminated text as it must stand between double quotes to
+// read back as the same bytes.
+void write_escaped(const char* text);
+
+void examine_data(const char* name, type_code type, const void* bytes, size_t size);
+
+void write_bool(const char* name, const void* bytes, size_t size);
+void write_int8(const char* name, const void* bytes, size_t size);
+void write_int16(const char* name, const void* bytes, size_t size);
+void write_int32(const char* name, const void* bytes, size_t size);
+void write_int64(const char* name, const void* bytes, size_t size);
+void write_uint8(const char* name, const void* bytes, size_t size);
+void write_uint16(const char* name, const void* bytes, size_t size);
+void write_uint32(const char* name, const void* bytes, size_t size);
+void write_uint64(const char* name, const void* bytes, size_t size);
+void write_float(const char* name, const void* bytes, size_t size);
+void write_double(const char* name, const void* bytes, size_t size);
+void write_size(const char* name, const void* bytes, size_t size);
+void write_ssize(const char* name, const void* bytes, size_t size);
+void write_off(const char* name, const void* bytes, size_t size);
+void write_time(const char* name, const void* bytes, size_t size);
+void write_point(const char* name, const void* bytes, size_t size);
+void write_rect(const char* name, const void* bytes, size_t size);
+void write_rgb(const char* name, const void* bytes, size_t size);
+void write_string(const char* name, type_code type, const void* bytes, size_t size);
+void write_other(const char* name, type_code type, const void* bytes, size_t size);
+void write_raw(const char* name, type_code type, const void* bytes, size_t size, size_t width);
+
+const uint8_t* write_raw_line(const uint8_t* bytes, const uint8_t* end, size_t width);
+const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_t limit);
+bool is_string(const void* bytes, size_t size);
+
+// Text for a real that reads back as the same float (or double): "%#g"
+// when that is exact, else the fewest further digits that are.
+std::string real_text(double value, bool single);
+
+// Message values. write_message removes the fields "class" and "add_on"
+// from message when it writes an archive.
+void write_message(const char* name, BMessage& message, type_code type);
+void write_fields(BMessage& message);
+
+// The budget for writing nested messages as messages: beyond it a nested
+// value is written as raw data, which still reads back as the same bytes.
+void reset_message_budget(size_t resource_size);
+bool enter_message(size_t size);
+void leave_message(size_t size);
+
+void write_rsrc(type_code type, int32_t id, const char* name);
+void examine_file(const char* path);
+status_t open_output_files();
+void close_output_files();
+
+}  // namespace quor
+
+#endif
