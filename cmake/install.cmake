@@ -1,1 +1,48 @@
 # Installation and the CMake package; see the README's "Installing".
+# Installs libquor with its SONAME links, quor.h, the quor command, its
+# manual page, quor.pc, and the quor CMake package (quor::quor, quor::command
+# and quor_add_resources).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(QUOR_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/quor)
+
+# The installed command finds the library beside it wherever the tree is
+# installed or moved to.
+file(RELATIVE_PATH QUOR_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+set_target_properties(quor_command PROPERTIES
+  INSTALL_RPATH "$ORIGIN/${QUOR_BIN_TO_LIB}"
+  EXPORT_NAME command)
+
+install(TARGETS quor quor_command EXPORT quorTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES include/quor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES doc/quor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# quor.pc finds its prefix from where it lies, so that an install with
+# --prefix or DESTDIR needs no reconfiguring.
+file(RELATIVE_PATH QUOR_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" QUOR_PC_TO_PREFIX "${QUOR_PC_TO_PREFIX}")
+foreach(dir LIBDIR INCLUDEDIR BINDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(QUOR_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(QUOR_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
+configure_file(cmake/quor.pc.in ${CMAKE_CURRENT_BINARY_DIR}/quor.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(EXPORT quorTargets NAMESPACE quor:: DESTINATION ${QUOR_INSTALL_CMAKEDIR})
+configure_package_config_file(cmake/quorConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/quorConfig.cmake
+  INSTALL_DESTINATION ${QUOR_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/quorConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/quorConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/quorConfigVersion.cmake
+  cmake/QuorResources.cmake
+  DESTINATION ${QUOR_INSTALL_CMAKEDIR})

@@ -1,0 +1,16 @@
+// The three things quor does, each run from parsed options and
+// returning the command's exit status.
+#ifndef QUOR_HOST_COMMANDS_H
+#define QUOR_HOST_COMMANDS_H
+
+#include "options.h"
+
+namespace quor {
+
+int run_compile(const options_t& options);
+int run_decompile(const options_t& options);
+int run_list(const options_t& options);
+
+}  // namespace quor
+
+#endif

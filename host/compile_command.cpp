@@ -1,0 +1,39 @@
+// quor SCRIPT...: compiles the scripts into one resource file and, when
+// asked, writes the dependency file a build system reads.
+#include "commands.h"
+
+#include "depfile.h"
+#include "library_run.h"
+#include "platform/status.h"
+#include "quor.h"
+#include "report.h"
+
+namespace quor {
+
+int run_compile(const options_t& options)
+{
+	if (!check_output_path(options.output, options.inputs))
+		return EXIT_FAILED;
+	library_lists_t lists;
+	if (!lists.load(options))
+		return EXIT_FAILED;
+	if (quor_compile(options.output.c_str()) != B_OK) {
+		report_library_error(options.output);
+		return EXIT_FAILED;
+	}
+	if (options.verbose)
+		report_note("wrote " + options.output);
+	if (options.depfile.empty())
+		return EXIT_OK;
+	std::string error;
+	if (!write_depfile(options.depfile, options.output, options.inputs,
+			options.include_dirs, error)) {
+		report_file_error(options.depfile, error);
+		return EXIT_FAILED;
+	}
+	if (options.verbose)
+		report_note("wrote " + options.depfile);
+	return EXIT_OK;
+}
+
+}  // namespace quor

@@ -1,0 +1,131 @@
+// quor -d RESOURCE_FILE...: decompiles into one script (and its header
+// with -s). With -o - the script goes to standard output by way of a
+// file in a private temporary folder, since the library writes files.
+#include "commands.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "library_run.h"
+#include "platform/status.h"
+#include "quor.h"
+#include "report.h"
+
+namespace quor {
+
+namespace {
+
+const char STANDARD_OUTPUT[] = "standard output";
+
+// A folder only this process uses, removed with the script in it.
+class private_folder_t {
+public:
+	private_folder_t()
+	{
+		const char* base = getenv("TMPDIR");
+		std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp")
+			+ "/quor.XXXXXX";
+		if (mkdtemp(&pattern[0]) != nullptr)
+			path_ = pattern;
+		else
+			error_ = strerror(errno);
+	}
+	~private_folder_t()
+	{
+		if (path_.empty())
+			return;
+		unlink(script().c_str());
+		rmdir(path_.c_str());
+	}
+	private_folder_t(const private_folder_t&) = delete;
+	private_folder_t& operator=(const private_folder_t&) = delete;
+
+	bool ok() const { return !path_.empty(); }
+	const std::string& error() const { return error_; }
+	std::string script() const { return path_ + "/decompiled.script"; }
+
+private:
+	std::string path_;
+	std::string error_;
+};
+
+// Copies the file to standard output; a closed pipe is an error to
+// report, not a signal that ends the process before clean-up.
+bool copy_to_stdout(const std::string& path, std::string& error)
+{
+	FILE* file = fopen(path.c_str(), "rb");
+	if (file == nullptr) {
+		error = strerror(errno);
+		return false;
+	}
+	void (*old_handler)(int) = signal(SIGPIPE, SIG_IGN);
+	char buffer[65536];
+	size_t count;
+	bool ok = true;
+	while (ok && (count = fread(buffer, 1, sizeof buffer, file)) > 0)
+		ok = fwrite(buffer, 1, count, stdout) == count;
+	ok = ok && !ferror(file) && fflush(stdout) == 0;
+	if (!ok)
+		error = strerror(errno);
+	signal(SIGPIPE, old_handler);
+	fclose(file);
+	return ok;
+}
+
+int decompile_to_stdout(const options_t& options)
+{
+	private_folder_t folder;
+	if (!folder.ok()) {
+		report_file_error("temporary folder", folder.error());
+		return EXIT_FAILED;
+	}
+	std::string script = folder.script();
+	if (quor_decompile(script.c_str()) != B_OK) {
+		report_library_error(STANDARD_OUTPUT, script, STANDARD_OUTPUT);
+		return EXIT_FAILED;
+	}
+	std::string error;
+	if (!copy_to_stdout(script, error)) {
+		report_file_error(STANDARD_OUTPUT, error);
+		return EXIT_FAILED;
+	}
+	if (options.verbose)
+		report_note("wrote the script to standard output");
+	return EXIT_OK;
+}
+
+std::string written_files(const options_t& options)
+{
+	if ((options.flags & QUOR_SAVE_NAMES) == 0)
+		return options.output;
+	return options.output + " and " + options.output + ".h";
+}
+
+}  // namespace
+
+int run_decompile(const options_t& options)
+{
+	library_lists_t lists;
+	if (!lists.load(options))
+		return EXIT_FAILED;
+	if (options.output == "-")
+		return decompile_to_stdout(options);
+	if (!check_output_path(options.output, options.inputs))
+		return EXIT_FAILED;
+	if ((options.flags & QUOR_SAVE_NAMES) != 0
+		&& !check_output_path(options.output + ".h", options.inputs))
+		return EXIT_FAILED;
+	if (quor_decompile(options.output.c_str()) != B_OK) {
+		report_library_error(options.output);
+		return EXIT_FAILED;
+	}
+	if (options.verbose)
+		report_note("wrote " + written_files(options));
+	return EXIT_OK;
+}
+
+}  // namespace quor

@@ -1,0 +1,59 @@
+// Filling and freeing the library's lists, and the output checks made
+// before the library opens, erases or deletes anything.
+#include "library_run.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "quor.h"
+#include "platform/status.h"
+#include "report.h"
+
+namespace quor {
+
+library_lists_t::~library_lists_t()
+{
+	quor_free_input_files();
+	quor_free_include_dirs();
+}
+
+bool library_lists_t::load(const options_t& options)
+{
+	for (const std::string& dir : options.include_dirs) {
+		if (quor_add_include_dir(dir.c_str()) != B_OK) {
+			report_library_error(dir);
+			return false;
+		}
+	}
+	for (const std::string& input : options.inputs) {
+		if (quor_add_input_file(input.c_str()) != B_OK) {
+			report_library_error(input);
+			return false;
+		}
+	}
+	quor_set_flags(options.flags);
+	return true;
+}
+
+bool check_output_path(const std::string& path, const std::vector<std::string>& inputs)
+{
+	struct stat output;
+	if (stat(path.c_str(), &output) != 0)
+		return true;  // absent, or unreachable: the library reports that
+	if (!S_ISREG(output.st_mode)) {
+		report_file_error(path, "not a regular file; refusing to write it");
+		return false;
+	}
+	for (const std::string& input : inputs) {
+		struct stat info;
+		if (stat(input.c_str(), &info) == 0 && info.st_dev == output.st_dev
+			&& info.st_ino == output.st_ino) {
+			report_file_error(path, "is also an input (" + input + "); give another -o");
+			return false;
+		}
+	}
+	return true;
+}
+
+}  // namespace quor

@@ -1,0 +1,216 @@
+// Reads the command line: getopt_long with GNU argument order, then the
+// checks that tie options to the mode they belong to.
+#include "options.h"
+
+#include <getopt.h>
+
+#include "quor.h"
+
+namespace quor {
+
+namespace {
+
+enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE };
+
+const char short_options[] = ":dlo:I:msvh";
+
+const struct option long_options[] = {
+	{"decompile", no_argument, nullptr, 'd'},
+	{"list", no_argument, nullptr, 'l'},
+	{"output", required_argument, nullptr, 'o'},
+	{"include", required_argument, nullptr, 'I'},
+	{"merge", no_argument, nullptr, 'm'},
+	{"save-names", no_argument, nullptr, 's'},
+	{"verbose", no_argument, nullptr, 'v'},
+	{"help", no_argument, nullptr, 'h'},
+	{"version", no_argument, nullptr, OPT_VERSION},
+	{"depfile", required_argument, nullptr, OPT_DEPFILE},
+	{nullptr, 0, nullptr, 0},
+};
+
+// What the user wrote for the option getopt just refused.
+std::string refused_option(char** argv)
+{
+	if (optopt != 0 && optopt < 256)
+		return std::string("-") + (char)optopt;
+	std::string text = argv[optind - 1];
+	return text.substr(0, text.find('='));
+}
+
+bool set_mode(options_t& options, run_mode mode, bool& mode_given, std::string& error)
+{
+	if (mode_given && options.mode != mode) {
+		error = "-d and -l cannot be used together";
+		return false;
+	}
+	options.mode = mode;
+	mode_given = true;
+	return true;
+}
+
+// Applies one option; false on a usage error.
+bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
+	bool& output_given, std::string& error)
+{
+	switch (option) {
+		case 'd': return set_mode(options, run_mode::decompile, mode_given, error);
+		case 'l': return set_mode(options, run_mode::list, mode_given, error);
+		case 'o':
+			options.output = optarg;
+			output_given = true;
+			return true;
+		case 'I': options.include_dirs.push_back(optarg); return true;
+		case 'm': options.flags |= QUOR_MERGE_RESOURCES; return true;
+		case 's': options.flags |= QUOR_SAVE_NAMES; return true;
+		case 'v': options.verbose = true; return true;
+		case 'h': options.show_help = true; return true;
+		case OPT_VERSION: options.show_version = true; return true;
+		case OPT_DEPFILE: options.depfile = optarg; return true;
+		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
+		default: error = "unknown option " + refused_option(argv); return false;
+	}
+}
+
+// An option that was given although the mode makes no use of it.
+struct mode_rule_t {
+	bool given;
+	const char* option;
+	bool allowed_in_decompile;
+	bool allowed_in_list;
+};
+
+bool check_mode_rules(const options_t& options, bool output_given, std::string& error)
+{
+	const mode_rule_t rules[] = {
+		{output_given, "-o", true, false},
+		{!options.include_dirs.empty(), "-I", false, false},
+		{(options.flags & QUOR_MERGE_RESOURCES) != 0, "-m", false, false},
+		{(options.flags & QUOR_SAVE_NAMES) != 0, "-s", true, false},
+		{!options.depfile.empty(), "--depfile", false, false},
+	};
+	for (const mode_rule_t& rule : rules) {
+		if (!rule.given)
+			continue;
+		if (options.mode == run_mode::decompile && !rule.allowed_in_decompile) {
+			error = std::string(rule.option) + " applies only when compiling";
+			return false;
+		}
+		if (options.mode == run_mode::list && !rule.allowed_in_list) {
+			error = std::string(rule.option) + " cannot be used with -l";
+			return false;
+		}
+	}
+	return true;
+}
+
+bool check_output(options_t& options, bool output_given, std::string& error)
+{
+	if (output_given && options.output.empty()) {
+		error = "the output name given with -o is empty";
+		return false;
+	}
+	if (options.output == "-" && options.mode == run_mode::compile) {
+		error = "a resource file is binary and cannot be written to standard output;"
+			" give -o FILE";
+		return false;
+	}
+	if (options.output == "-" && (options.flags & QUOR_SAVE_NAMES) != 0) {
+		error = "-s writes a header beside the script, which needs -o FILE, not -o -";
+		return false;
+	}
+	if (!output_given && options.mode != run_mode::list) {
+		options.output = default_output(options.inputs.front(), options.mode);
+		if (options.output.empty()) {
+			error = "cannot derive an output name from '" + options.inputs.front()
+				+ "'; give -o FILE";
+			return false;
+		}
+	}
+	return true;
+}
+
+bool check_inputs(const options_t& options, std::string& error)
+{
+	if (options.inputs.empty()) {
+		error = "no input files";
+		return false;
+	}
+	for (const std::string& input : options.inputs) {
+		if (input == "-") {
+			error = "reading standard input is not supported; name the file"
+				" (./- for a file called -)";
+			return false;
+		}
+	}
+	return true;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, options_t& options, std::string& error)
+{
+	bool mode_given = false;
+	bool output_given = false;
+	opterr = 0;
+	optind = 1;
+	int option;
+	while ((option = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
+		if (!apply_option(option, argv, options, mode_given, output_given, error))
+			return false;
+	}
+	for (int i = optind; i < argc; i++)
+		options.inputs.push_back(argv[i]);
+	if (options.show_help || options.show_version)
+		return true;
+	return check_inputs(options, error)
+		&& check_mode_rules(options, output_given, error)
+		&& check_output(options, output_given, error);
+}
+
+std::string default_output(const std::string& input, run_mode mode)
+{
+	std::string base = input;
+	while (base.size() > 1 && base.back() == '/')
+		base.pop_back();
+	size_t slash = base.find_last_of('/');
+	if (slash != std::string::npos)
+		base.erase(0, slash + 1);
+	if (base.empty() || base == "." || base == "..")
+		return "";
+	size_t dot = base.find_last_of('.');
+	if (dot != std::string::npos && dot != 0)
+		base.erase(dot);
+	return base + (mode == run_mode::compile ? ".rsrc" : ".script");
+}
+
+void print_help(FILE* out)
+{
+	fputs(
+		"Usage: quor [options] SCRIPT...          compile scripts into one resource file\n"
+		"       quor -d [options] RESOURCE_FILE... decompile resource files into one script\n"
+		"       quor -l RESOURCE_FILE...          list the resources of each file\n"
+		"\n"
+		"Options:\n"
+		"  -o, --output FILE    write FILE (default: the first input's base name with\n"
+		"                       .rsrc when compiling, .script when decompiling, in the\n"
+		"                       current directory); -o - writes a decompiled script\n"
+		"                       to standard output\n"
+		"  -I, --include DIR    search DIR for #include and import files (repeatable,\n"
+		"                       searched in order; nothing else is searched)\n"
+		"  -m, --merge          add to the resources already in the output file\n"
+		"  -s, --save-names     compile: a resource id written as an enum symbol names\n"
+		"                       the resource; decompile: also write FILE.h with\n"
+		"                       symbolic ids\n"
+		"      --depfile FILE   compile: also write a make-style dependency file\n"
+		"  -d, --decompile      decompile instead of compiling\n"
+		"  -l, --list           list resources: type code, id, size, name\n"
+		"  -v, --verbose        say what was written\n"
+		"  -h, --help           show this help\n"
+		"      --version        show the versions of quor and of libquor's interface\n"
+		"\n"
+		"Exit status: 0 on success, 1 when a compile, decompile or listing failed,\n"
+		"2 for a usage error.\n",
+		out);
+}
+
+}  // namespace quor

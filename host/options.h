@@ -1,0 +1,45 @@
+// The command line of quor: what the user asked for, read with
+// getopt_long, and the output name derived when -o is left out.
+#ifndef QUOR_HOST_OPTIONS_H
+#define QUOR_HOST_OPTIONS_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quor {
+
+enum class run_mode { compile, decompile, list };
+
+struct options_t {
+	run_mode mode = run_mode::compile;
+	std::string output;  // as given with -o, else derived from the first input
+	std::vector<std::string> include_dirs;
+	std::vector<std::string> inputs;
+	std::string depfile;
+	uint32_t flags = 0;
+	bool verbose = false;
+	bool show_help = false;
+	bool show_version = false;
+};
+
+// Exit statuses of the command.
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+// Reads the command line into options. Returns false on a usage error,
+// with the reason in error.
+bool parse_options(int argc, char** argv, options_t& options, std::string& error);
+
+// The output name used when -o is left out: the first input's base name
+// with its extension replaced by ".rsrc" (compiling) or ".script"
+// (decompiling), in the current directory. "" when none can be formed.
+std::string default_output(const std::string& input, run_mode mode);
+
+void print_help(FILE* out);
+
+}  // namespace quor
+
+#endif

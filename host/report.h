@@ -1,0 +1,35 @@
+// How quor tells the user what went wrong: the library's error state in
+// the FILE:LINE: and "quor: FILE:" forms that editors and build tools
+// read, and the command's own messages in the same forms.
+#ifndef QUOR_HOST_REPORT_H
+#define QUOR_HOST_REPORT_H
+
+#include <string>
+
+#include "quor.h"
+
+namespace quor {
+
+// A text for a status when the library gives no message: the command's
+// own for the library's codes, strerror for negated errno values.
+std::string status_message(status_t status);
+
+// Writes the error state the last library call left. output is the file
+// the run was writing, named when the library names no file; shown_as
+// replaces a file name the user never saw (a temporary file) by what the
+// user asked for.
+void report_library_error(const std::string& output,
+	const std::string& hidden_name = "", const std::string& shown_as = "");
+
+// "quor: FILE: message"
+void report_file_error(const std::string& file, const std::string& message);
+
+// "quor: message" and a pointer to --help.
+void report_usage_error(const std::string& message);
+
+// "quor: message", for -v.
+void report_note(const std::string& message);
+
+}  // namespace quor
+
+#endif
