@@ -1,0 +1,211 @@
+// The compile run: what becomes of the output file on success and on each
+// kind of failure, with and without the merge bit.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/support.h"
+
+using namespace quor_test;
+
+namespace {
+
+const std::string one = "'LONG' 1 4 \"\"\n  01 00 00 00\n";
+const std::string two = "'LONG' 2 4 \"\"\n  02 00 00 00\n";
+
+class Driver : public testing::Test {
+protected:
+	TempDir dir;
+	std::string out = dir.file("out.rsrc");
+
+	std::string script(const std::string& name, const std::string& text)
+	{
+		write_file(dir.file(name), text);
+		return dir.file(name);
+	}
+
+	// An output file that already holds resource 1.
+	void make_existing_output()
+	{
+		ASSERT_EQ(compile_files({script("old.script", "resource(1) 1;\n")}, out).status, 0);
+	}
+};
+
+TEST_F(Driver, EmptyOutputNameIsABadValue)
+{
+	EXPECT_EQ(quor_compile(""), (status_t)0x80000005);
+	EXPECT_EQ(quor_compile(nullptr), (status_t)0x80000005);
+	EXPECT_EQ(quor_err, (status_t)0x80000005);
+}
+
+TEST_F(Driver, NoInputsGiveAnEmptyResourceFile)
+{
+	CompileResult result = compile_files({}, out);
+	EXPECT_EQ(result.status, 0);
+	EXPECT_TRUE(file_exists(out));
+	EXPECT_EQ(result.listing, "");
+	EXPECT_GT(read_file(out).size(), 0u);
+}
+
+TEST_F(Driver, NoInputsWithMergeKeepTheFile)
+{
+	make_existing_output();
+	EXPECT_EQ(compile_files({}, out, {}, QUOR_MERGE_RESOURCES).listing, one);
+}
+
+TEST_F(Driver, SuccessWithoutMergeReplacesTheFile)
+{
+	make_existing_output();
+	EXPECT_EQ(compile_files({script("b.script", "resource(2) 2;\n")}, out).listing, two);
+}
+
+TEST_F(Driver, SuccessWithMergeAddsToTheFile)
+{
+	make_existing_output();
+	EXPECT_EQ(compile_files({script("b.script", "resource(2) 2;\n")}, out, {}, QUOR_MERGE_RESOURCES).listing,
+		one + two);
+}
+
+TEST_F(Driver, MissingFirstInputStopsTheRunAndRemovesTheOutput)
+{
+	make_existing_output();
+	CompileResult result = compile_files({dir.file("none.script"), script("bad.script", "oops")}, out);
+	EXPECT_EQ(result.status, QUOR_FILE_NOT_FOUND);
+	EXPECT_EQ(std::string(quor_err_file), dir.file("none.script"));
+	EXPECT_EQ(quor_err_line, 0);
+	EXPECT_STREQ(quor_err_msg, "");
+	EXPECT_FALSE(file_exists(out));
+}
+
+TEST_F(Driver, SyntaxErrorInSecondFileReportsItsLine)
+{
+	std::string first = script("a.script", "resource(1) 1;\n");
+	std::string second = script("b.script", "\n\n\n\n\nresource(2) 2;\nresource(3) 3 3;\n");
+	CompileResult result = compile_files({first, second}, out);
+	EXPECT_EQ(result.status, QUOR_COMPILE_ERR);
+	EXPECT_EQ(std::string(quor_err_file), second);
+	EXPECT_EQ(quor_err_line, 7);
+	EXPECT_FALSE(file_exists(out));
+}
+
+TEST_F(Driver, FailureWithMergeKeepsWhatWasAddedBeforeIt)
+{
+	make_existing_output();
+	std::string second = script("b.script", "resource(2) 2;\nresource(3) 3 3;\n");
+	EXPECT_EQ(compile_files({second}, out, {}, QUOR_MERGE_RESOURCES).status, QUOR_COMPILE_ERR);
+	EXPECT_EQ(list_file(out), one + two);
+}
+
+TEST_F(Driver, NamesDoNotCarryOverToTheNextFile)
+{
+	std::string first = script("a.script", "enum { SYM = 4 };\nresource(SYM) 1;\n");
+	std::string second = script("b.script", "resource(SYM) 2;\n");
+	CompileResult result = compile_files({first, second}, out);
+	EXPECT_EQ(result.error, "QUOR_COMPILE_ERR " + second + ":1: unknown symbol SYM");
+	std::string third = script("c.script", "enum { SYM = 5 };\nresource(SYM) 3;\n");
+	EXPECT_EQ(compile_files({first, third}, out).status, 0);
+}
+
+TEST_F(Driver, DuplicatesAcrossFilesAreRefusedUnlessMerging)
+{
+	std::string first = script("a.script", "resource(1) 1;\n");
+	std::string second = script("b.script", "\nresource(1) 5;\n");
+	EXPECT_EQ(compile_files({first, second}, out).error, "QUOR_COMPILE_ERR " + second + ":2: duplicate resource");
+	EXPECT_EQ(compile_files({first, second}, out, {}, QUOR_MERGE_RESOURCES).listing,
+		"'LONG' 1 4 \"\"\n  05 00 00 00\n");
+}
+
+TEST_F(Driver, AFailedRunLeavesNothingBehind)
+{
+	std::string bad = script("bad.script", "resource(1) \"open\n");
+	EXPECT_EQ(compile_files({bad}, out).status, QUOR_COMPILE_ERR);
+	std::string good = script("good.script", "resource(1) 1;\n");
+	EXPECT_EQ(compile_files({good}, out).listing, one);
+}
+
+TEST_F(Driver, AnOutputThatCannotBeOpenedGivesThePlatformStatus)
+{
+	write_file(dir.file("file"), "");
+	quor_add_input_file(script("a.script", "resource(1) 1;\n").c_str());
+	status_t status = quor_compile(dir.file("file/out.rsrc").c_str());
+	quor_free_input_files();
+	EXPECT_NE(status, 0);
+	EXPECT_LT(status, 0);
+	EXPECT_NE(status, QUOR_WRITE_ERR);
+	EXPECT_STREQ(quor_err_file, "");
+	EXPECT_STREQ(quor_err_msg, "");
+}
+
+TEST_F(Driver, LinksAreFollowedAndTheTargetsPermissionsKept)
+{
+	make_existing_output();
+	chmod(out.c_str(), 0640);
+	std::string link = dir.file("link.rsrc");
+	ASSERT_EQ(symlink("out.rsrc", link.c_str()), 0);
+	EXPECT_EQ(compile_files({script("b.script", "resource(2) 2;\n")}, link).listing, two);
+	struct stat st;
+	ASSERT_EQ(lstat(link.c_str(), &st), 0);
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	ASSERT_EQ(stat(out.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0640u);
+	EXPECT_EQ(list_file(out), two);
+}
+
+// Runs fn in a child process whose files may not grow past limit bytes,
+// and returns what fn returned.
+std::string with_file_size_limit(rlim_t limit, std::string (*fn)(const std::string&), const std::string& arg)
+{
+	int fds[2];
+	if (pipe(fds) != 0)
+		return "no pipe";
+	pid_t pid = fork();
+	if (pid == 0) {
+		signal(SIGXFSZ, SIG_IGN);
+		struct rlimit rl = {limit, limit};
+		setrlimit(RLIMIT_FSIZE, &rl);
+		std::string result = fn(arg);
+		(void)!write(fds[1], result.data(), result.size());
+		_exit(0);
+	}
+	close(fds[1]);
+	std::string result;
+	char buffer[512];
+	ssize_t n;
+	while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+		result.append(buffer, (size_t)n);
+	close(fds[0]);
+	waitpid(pid, nullptr, 0);
+	return result;
+}
+
+std::string compile_big(const std::string& dir)
+{
+	CompileResult result = compile_files({dir + "/big.script"}, dir + "/out.rsrc", {dir},
+		file_exists(dir + "/out.rsrc") ? QUOR_MERGE_RESOURCES : 0);
+	return result.error;
+}
+
+TEST_F(Driver, AFullDiskIsAWriteErrorAndNoHalfFileRemains)
+{
+	write_file(dir.file("big.bin"), std::string(65536, 'x'));
+	script("big.script", "resource(1) import \"big.bin\";\n");
+	std::string error = with_file_size_limit(16384, compile_big, dir.path());
+	EXPECT_EQ(error, "QUOR_WRITE_ERR " + out + ":0: " + strerror(EFBIG));
+	EXPECT_FALSE(file_exists(out));
+}
+
+TEST_F(Driver, AFullDiskWhileMergingKeepsTheEarlierResources)
+{
+	make_existing_output();
+	write_file(dir.file("big.bin"), std::string(65536, 'x'));
+	script("big.script", "resource(2) import \"big.bin\";\n");
+	std::string error = with_file_size_limit(16384, compile_big, dir.path());
+	EXPECT_EQ(error, "QUOR_WRITE_ERR " + out + ":0: " + strerror(EFBIG));
+	EXPECT_EQ(list_file(out), one);
+}
+
+}  // namespace

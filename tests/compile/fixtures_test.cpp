@@ -1,0 +1,87 @@
+// Runs every compile fixture under tests/cases: NAME.script is compiled in
+// its own folder (the current directory, and "." the include directory)
+// and the result compared with NAME.expected: the output listed with its
+// bytes, or the one error line. A first line "// flags: N" sets the
+// option word.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/support.h"
+
+using namespace quor_test;
+
+namespace {
+
+const std::string cases_dir = std::string(QUOR_TEST_DIR) + "/cases";
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+	return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void find_scripts(const std::string& dir, const std::string& relative, std::vector<std::string>& found)
+{
+	DIR* d = opendir(dir.c_str());
+	if (d == nullptr)
+		return;
+	while (dirent* e = readdir(d)) {
+		std::string name = e->d_name;
+		if (name == "." || name == "..")
+			continue;
+		std::string path = dir + "/" + name, rel = relative.empty() ? name : relative + "/" + name;
+		struct stat st;
+		if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+			find_scripts(path, rel, found);
+		else if (ends_with(name, ".script"))
+			found.push_back(rel.substr(0, rel.size() - 7));
+	}
+	closedir(d);
+	std::sort(found.begin(), found.end());
+}
+
+std::vector<std::string> all_cases()
+{
+	std::vector<std::string> found;
+	find_scripts(cases_dir, "", found);
+	return found;
+}
+
+uint32_t flags_of(const std::string& script)
+{
+	const std::string mark = "// flags: ";
+	return script.compare(0, mark.size(), mark) == 0 ? (uint32_t)std::stoul(script.substr(mark.size())) : 0;
+}
+
+class Fixture : public testing::TestWithParam<std::string> {};
+
+TEST_P(Fixture, CompilesAsExpected)
+{
+	std::string base = cases_dir + "/" + GetParam();
+	std::string dir = base.substr(0, base.rfind('/'));
+	std::string name = base.substr(base.rfind('/') + 1);
+	std::string expected = read_file(base + ".expected");
+	ASSERT_FALSE(expected.empty()) << "no " << base << ".expected";
+	TempDir out;
+	CompileResult result = in_directory(dir, [&] {
+		return compile_files({name + ".script"}, out.file("out.rsrc"), {"."},
+			flags_of(read_file(name + ".script")));
+	});
+	EXPECT_EQ(result.status == 0 ? result.listing : result.error + "\n", expected);
+}
+
+std::string case_name(const testing::TestParamInfo<std::string>& info)
+{
+	std::string name = info.param;
+	std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
+	return name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Cases, Fixture, testing::ValuesIn(all_cases()), case_name);
