@@ -1,0 +1,367 @@
+// Resource files written and read through BResources: the exact layout,
+// reading back, replacement, merging, and how Sync replaces the target.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "builders.h"
+#include "platform/listing.h"
+#include "platform/resources.h"
+
+using namespace platform_test;
+
+namespace {
+
+// The objects a compile keeps for its output, opened the way it opens them.
+struct output_t {
+	BEntry entry;
+	BFile file;
+	BResources resources;
+
+	status_t open(const std::string& path, bool merge)
+	{
+		status_t status = entry.SetTo(path.c_str(), true);
+		if (status == B_OK)
+			status = file.SetTo(&entry, B_READ_WRITE | B_CREATE_FILE | (merge ? 0 : B_ERASE_FILE));
+		if (status == B_OK)
+			status = resources.SetTo(&file, !merge);
+		return status;
+	}
+};
+
+std::string listing_of(const std::string& path, bool with_bytes = true)
+{
+	BFile file(path.c_str(), B_READ_ONLY);
+	BResources resources;
+	if (file.InitCheck() != B_OK || resources.SetTo(&file, false) != B_OK)
+		return "unreadable";
+	return list_resources(resources, with_bytes);
+}
+
+std::vector<std::string> folder_names(const std::string& path)
+{
+	std::vector<std::string> names;
+	DIR* dir = opendir(path.c_str());
+	while (dirent* entry = dir ? readdir(dir) : nullptr) {
+		std::string name = entry->d_name;
+		if (name != "." && name != "..")
+			names.push_back(name);
+	}
+	if (dir)
+		closedir(dir);
+	return names;
+}
+
+void add_three(BResources* resources)
+{
+	int32_t value = 42;
+	resources->AddResource(B_STRING_TYPE, 1, "Hi", 3, "greeting");
+	resources->AddResource(B_INT32_TYPE, 2, &value, 4, nullptr);
+	resources->AddResource(B_STRING_TYPE, 5, "x", 2, "x");
+}
+
+// The same three resources laid out by hand: one block per type in order
+// of first appearance, infos in index order.
+std::string three_resources_file()
+{
+	table_builder table;
+	table.type(B_STRING_TYPE).info(1, 1, "greeting").info(5, 3, "x").sep();
+	table.type(B_INT32_TYPE).info(2, 2, "").sep();
+	return rs_file(build_block({std::string("Hi", 3), word(42), std::string("x", 2)},
+		table.with_checksum()));
+}
+
+mode_t mode_of(const std::string& path)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+}  // namespace
+
+TEST(ResourceWriter, WritesTheLayoutExactly)
+{
+	temp_dir dir;
+	output_t out;
+	ASSERT_EQ(out.open(dir.file("out.rsrc"), false), B_OK);
+	add_three(&out.resources);
+	ASSERT_EQ(out.resources.Sync(), B_OK);
+	std::string written = read_file(dir.file("out.rsrc"));
+	std::string expected = three_resources_file();
+	EXPECT_EQ(written, expected);
+	// Spot checks worked out by hand: the data starts at 68 + 1536 + 360,
+	// the table after its 9 bytes, and the table is 73 bytes long.
+	ASSERT_EQ(written.size(), 4u + 1964 + 9 + 73);
+	EXPECT_EQ(written.substr(4 + 200, 12), word(1964) + word(3) + word(0));
+	EXPECT_EQ(written.substr(4 + 188, 8), word(1973) + word(73));
+	EXPECT_EQ(written.substr(4 + 76, 4), word(0x3E9));
+	EXPECT_EQ(written.substr(4 + 1960, 4), word(0x3E9));  // word 490 of the block
+}
+
+TEST(ResourceWriter, EmptySetIsWrittenWhole)
+{
+	temp_dir dir;
+	output_t out;
+	ASSERT_EQ(out.open(dir.file("empty.rsrc"), false), B_OK);
+	ASSERT_EQ(out.resources.Sync(), B_OK);
+	std::string written = read_file(dir.file("empty.rsrc"));
+	// One separator, whose checksum is 0xFFFFFFFF + 0xFFFFFFFF.
+	std::string table = word(0xFFFFFFFF) + word(0xFFFFFFFF) + word(0xFFFFFFFE) + word(0);
+	EXPECT_EQ(written, rs_file(build_block({}, table)));
+	EXPECT_EQ(listing_of(dir.file("empty.rsrc")), "");
+}
+
+TEST(ResourceWriter, ReadsBackWhatItWrote)
+{
+	temp_dir dir;
+	std::string expected;
+	{
+		output_t out;
+		ASSERT_EQ(out.open(dir.file("many.rsrc"), false), B_OK);
+		// 118 entries no longer fit one 1536-byte index section.
+		for (int i = 0; i < 118; i++) {
+			std::string data(i % 7, (char)i);
+			std::string name = i % 3 ? "r" + std::to_string(i) : "";
+			type_code type = i % 2 ? B_RAW_TYPE : 0x01020304;
+			ASSERT_EQ(out.resources.AddResource(type, -i, data.data(), data.size(),
+				name.empty() ? nullptr : name.c_str()), B_OK);
+		}
+		expected = list_resources(out.resources, true);
+		ASSERT_EQ(out.resources.Sync(), B_OK);
+	}
+	std::string written = read_file(dir.file("many.rsrc"));
+	EXPECT_EQ(written.substr(4 + 72, 4), word(3072));
+	EXPECT_EQ(listing_of(dir.file("many.rsrc")), expected);
+}
+
+TEST(ResourceWriter, HundredThousandResourcesRoundTrip)
+{
+	temp_dir dir;
+	{
+		output_t out;
+		ASSERT_EQ(out.open(dir.file("big.rsrc"), false), B_OK);
+		for (int32_t i = 0; i < 100000; i++)
+			out.resources.AddResource(B_INT32_TYPE + (uint32_t)(i % 5), i, &i, 4, "n");
+		ASSERT_EQ(out.resources.Sync(), B_OK);
+	}
+	BFile file(dir.file("big.rsrc").c_str(), B_READ_ONLY);
+	BResources resources;
+	ASSERT_EQ(resources.SetTo(&file, false), B_OK);
+	type_code type;
+	int32_t id;
+	ASSERT_TRUE(resources.GetResourceInfo(99999, &type, &id, nullptr, nullptr));
+	EXPECT_EQ(id, 99999);
+	EXPECT_EQ(type, B_INT32_TYPE + 4);
+	EXPECT_FALSE(resources.GetResourceInfo(100000, &type, &id, nullptr, nullptr));
+	size_t size;
+	const void* data = resources.LoadResource(B_INT32_TYPE + 2, 77777, &size);
+	ASSERT_NE(data, nullptr);
+	EXPECT_EQ(std::string((const char*)data, size), word(77777));
+}
+
+TEST(ResourceSet, AddResourceReplacesInPlace)
+{
+	BResources resources;
+	add_three(&resources);
+	EXPECT_TRUE(resources.HasResource(B_INT32_TYPE, 2));
+	EXPECT_FALSE(resources.HasResource(B_INT32_TYPE, 1));
+	ASSERT_EQ(resources.AddResource(B_STRING_TYPE, 1, "Hello", 6, nullptr), B_OK);
+	EXPECT_EQ(list_resources(resources, false),
+		"'CSTR' 1 6 \"\"\n"
+		"'LONG' 2 4 \"\"\n"
+		"'CSTR' 5 2 \"x\"\n");
+	size_t size = 0;
+	const void* data = resources.LoadResource(B_STRING_TYPE, 1, &size);
+	ASSERT_EQ(size, 6u);
+	EXPECT_STREQ((const char*)data, "Hello");
+	// Empty resources still load, as a non-null pointer.
+	ASSERT_EQ(resources.AddResource(B_RAW_TYPE, 9, nullptr, 0, nullptr), B_OK);
+	EXPECT_NE(resources.LoadResource(B_RAW_TYPE, 9, &size), nullptr);
+	EXPECT_EQ(size, 0u);
+	EXPECT_EQ(resources.LoadResource(B_RAW_TYPE, 10, &size), nullptr);
+}
+
+TEST(ResourceSet, MergeKeepsTheFilesResources)
+{
+	temp_dir dir;
+	std::string path = dir.file("merge.rsrc");
+	write_file(path, three_resources_file());
+	{
+		output_t out;
+		ASSERT_EQ(out.open(path, true), B_OK);
+		EXPECT_TRUE(out.resources.HasResource(B_STRING_TYPE, 5));
+		out.resources.AddResource(B_INT32_TYPE, 2, "\x07\0\0\0", 4, "seven");
+		out.resources.AddResource(B_RAW_TYPE, 3, "z", 1, nullptr);
+		ASSERT_EQ(out.resources.Sync(), B_OK);
+	}
+	EXPECT_EQ(listing_of(path),
+		"'CSTR' 1 3 \"greeting\"\n  48 69 00\n"
+		"'LONG' 2 4 \"seven\"\n  07 00 00 00\n"
+		"'CSTR' 5 2 \"x\"\n  78 00\n"
+		"'RAWT' 3 1 \"\"\n  7a\n");
+}
+
+TEST(ResourceSet, ErasedOutputStartsEmptyButOldContentStaysUntilSync)
+{
+	temp_dir dir;
+	std::string path = dir.file("erase.rsrc");
+	std::string old = three_resources_file();
+	write_file(path, old);
+	output_t out;
+	ASSERT_EQ(out.entry.SetTo(path.c_str(), true), B_OK);
+	ASSERT_EQ(out.file.SetTo(&out.entry, B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE), B_OK);
+	ASSERT_EQ(out.resources.SetTo(&out.file, false), B_OK);
+	EXPECT_FALSE(out.resources.HasResource(B_STRING_TYPE, 1));
+	EXPECT_EQ(read_file(path), old);
+	out.resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
+	ASSERT_EQ(out.resources.Sync(), B_OK);
+	EXPECT_EQ(listing_of(path, false), "'RAWT' 1 1 \"\"\n");
+}
+
+TEST(ResourceSet, ZeroByteFileHoldsNoResources)
+{
+	temp_dir dir;
+	write_file(dir.file("zero"), "");
+	output_t out;
+	ASSERT_EQ(out.open(dir.file("zero"), true), B_OK);
+	EXPECT_FALSE(out.resources.GetResourceInfo(0, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(ResourceSet, NonResourceFileIsRefusedAndKeepsNothing)
+{
+	temp_dir dir;
+	write_file(dir.file("text"), "hello, world\n");
+	BFile file(dir.file("text").c_str(), B_READ_ONLY);
+	BResources resources;
+	resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
+	EXPECT_EQ(resources.SetTo(&file, false), B_NOT_A_RESOURCE_FILE);
+	EXPECT_FALSE(resources.HasResource(B_RAW_TYPE, 1));
+	EXPECT_NE(resources.Sync(), B_OK);
+}
+
+// A full disk is simulated with a file size limit: writes past it fail
+// with EFBIG, even for root.
+TEST(ResourceSync, FailedWriteLeavesTheOldFileAndNoTemporary)
+{
+	temp_dir dir;
+	std::string path = dir.file("full.rsrc");
+	std::string old = three_resources_file();
+	write_file(path, old);
+	output_t out;
+	ASSERT_EQ(out.open(path, false), B_OK);
+	std::string big(100000, 'b');
+	out.resources.AddResource(B_RAW_TYPE, 1, big.data(), big.size(), nullptr);
+
+	struct rlimit saved;
+	getrlimit(RLIMIT_FSIZE, &saved);
+	struct rlimit limited = saved;
+	limited.rlim_cur = 50000;
+	void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+	status_t status = out.resources.Sync();
+	setrlimit(RLIMIT_FSIZE, &saved);
+	signal(SIGXFSZ, old_handler);
+
+	EXPECT_EQ(status, status_from_errno(EFBIG));
+	EXPECT_EQ(read_file(path), old);
+	EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"full.rsrc"});
+}
+
+TEST(ResourceSync, UnwritableFolderFailsAndKeepsTheOldFile)
+{
+	if (geteuid() == 0)
+		GTEST_SKIP() << "root writes into any folder";
+	temp_dir dir;
+	std::string path = dir.file("old.rsrc");
+	std::string old = three_resources_file();
+	write_file(path, old);
+	output_t out;
+	ASSERT_EQ(out.open(path, false), B_OK);
+	out.resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
+	chmod(dir.path().c_str(), 0555);
+	EXPECT_EQ(out.resources.Sync(), status_from_errno(EACCES));
+	chmod(dir.path().c_str(), 0755);
+	EXPECT_EQ(read_file(path), old);
+}
+
+TEST(ResourceSync, FailedRenameRemovesTheTemporary)
+{
+	temp_dir dir;
+	std::string path = dir.file("gone.rsrc");
+	output_t out;
+	ASSERT_EQ(out.open(path, false), B_OK);
+	// The target becomes a folder that is not empty: the rename must fail.
+	ASSERT_EQ(unlink(path.c_str()), 0);
+	ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+	write_file(path + "/inside", "x");
+	EXPECT_NE(out.resources.Sync(), B_OK);
+	EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"gone.rsrc"});
+}
+
+TEST(ResourceSync, ReadOnlyFileIsNotWritten)
+{
+	temp_dir dir;
+	write_file(dir.file("ro.rsrc"), three_resources_file());
+	BFile file(dir.file("ro.rsrc").c_str(), B_READ_ONLY);
+	BResources resources;
+	ASSERT_EQ(resources.SetTo(&file, false), B_OK);
+	EXPECT_NE(resources.Sync(), B_OK);
+}
+
+TEST(ResourceSync, LinksAreFollowedAndPermissionsKept)
+{
+	temp_dir dir;
+	ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+	std::string target = dir.file("real/target.rsrc");
+	write_file(target, three_resources_file());
+	chmod(target.c_str(), 0640);
+	ASSERT_EQ(symlink("real/target.rsrc", dir.file("second").c_str()), 0);
+	ASSERT_EQ(symlink("second", dir.file("first").c_str()), 0);
+	{
+		output_t out;
+		ASSERT_EQ(out.open(dir.file("first"), false), B_OK);
+		EXPECT_EQ(std::string(out.entry.Path()), dir.file("real/target.rsrc"));
+		out.resources.AddResource(B_RAW_TYPE, 1, "new", 3, nullptr);
+		ASSERT_EQ(out.resources.Sync(), B_OK);
+	}
+	struct stat st;
+	ASSERT_EQ(lstat(dir.file("first").c_str(), &st), 0);
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	ASSERT_EQ(lstat(dir.file("second").c_str(), &st), 0);
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	EXPECT_EQ(listing_of(dir.file("first"), false), "'RAWT' 1 3 \"\"\n");
+	EXPECT_EQ(mode_of(target), 0640u);
+	EXPECT_EQ(folder_names(dir.file("real")), std::vector<std::string>{"target.rsrc"});
+}
+
+TEST(ResourceSync, NewFileGetsTheUsualPermissions)
+{
+	temp_dir dir;
+	mode_t saved = umask(027);
+	{
+		output_t out;
+		status_t status = out.open(dir.file("new.rsrc"), false);
+		if (status == B_OK)
+			status = out.resources.Sync();
+		EXPECT_EQ(status, B_OK);
+	}
+	umask(saved);
+	EXPECT_EQ(mode_of(dir.file("new.rsrc")), 0640u);
+}
+
+TEST(ResourceSync, SyncTwiceReplacesTwice)
+{
+	temp_dir dir;
+	std::string path = dir.file("twice.rsrc");
+	output_t out;
+	ASSERT_EQ(out.open(path, false), B_OK);
+	out.resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
+	ASSERT_EQ(out.resources.Sync(), B_OK);
+	out.resources.AddResource(B_RAW_TYPE, 2, "b", 1, nullptr);
+	ASSERT_EQ(out.resources.Sync(), B_OK);
+	EXPECT_EQ(listing_of(path, false), "'RAWT' 1 1 \"\"\n'RAWT' 2 1 \"\"\n");
+}
