@@ -9,8 +9,9 @@
 
 namespace quor {
 
-// The scripts, then each included or imported file in the order first
-// met, each once. Names that no include directory resolves are left out:
+// The scripts, each followed by the files it includes or imports (a
+// file's own references first, then those of the files it includes),
+// each file once. Names that no include directory resolves are left out:
 // the compile itself reports them.
 std::vector<std::string> find_dependencies(const std::vector<std::string>& scripts,
 	const std::vector<std::string>& include_dirs);

@@ -31,10 +31,10 @@ const struct option long_options[] = {
 // What the user wrote for the option getopt just refused.
 std::string refused_option(char** argv)
 {
-	if (optopt != 0 && optopt < 256)
-		return std::string("-") + (char)optopt;
 	std::string text = argv[optind - 1];
-	return text.substr(0, text.find('='));
+	if (text.rfind("--", 0) == 0)
+		return text.substr(0, text.find('='));
+	return std::string("-") + (char)optopt;
 }
 
 bool set_mode(options_t& options, run_mode mode, bool& mode_given, std::string& error)

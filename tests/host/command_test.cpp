@@ -1,0 +1,228 @@
+// The command's main jobs end to end: compile, list, decompile to a file
+// and to standard output, round trips, merging, and what it prints.
+#include <dirent.h>
+
+#include <algorithm>
+
+#include "host/command_fixture.h"
+
+namespace quor_test {
+namespace {
+
+std::vector<std::string> folder_entries(const std::string& path)
+{
+	std::vector<std::string> names;
+	if (DIR* folder = opendir(path.c_str())) {
+		while (dirent* entry = readdir(folder)) {
+			std::string name = entry->d_name;
+			if (name != "." && name != "..")
+				names.push_back(name);
+		}
+		closedir(folder);
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+TEST_F(CommandTest, CompileWritesTheResourcesSilently)
+{
+	write("hello.script", HELLO_SCRIPT);
+	command_result_t result = run({"-o", "hello.rsrc", "hello.script"});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.out, "");
+	EXPECT_EQ(result.err, "");
+	EXPECT_EQ(list("hello.rsrc"), HELLO_LISTING);
+}
+
+TEST_F(CommandTest, CompilesSeveralScriptsInOrderIntoOneFile)
+{
+	write("a.script", "resource(7) \"a\";\n");
+	write("b.script", "resource(3) 1;\n");
+	ASSERT_EQ(run({"-o", "out.rsrc", "a.script", "b.script"}).status, 0);
+	EXPECT_EQ(list("out.rsrc"), "'CSTR' 7 2 \"\"\n'LONG' 3 4 \"\"\n");
+}
+
+TEST_F(CommandTest, ListsSeveralFilesUnderHeaderLines)
+{
+	make_hello();
+	write("one.script", "resource(9) 1;\n");
+	ASSERT_EQ(run({"-o", "one.rsrc", "one.script"}).status, 0);
+	command_result_t result = run({"-l", "hello.rsrc", "one.rsrc"});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.out, std::string("## hello.rsrc\n") + HELLO_LISTING
+		+ "\n## one.rsrc\n'LONG' 9 4 \"\"\n");
+}
+
+TEST_F(CommandTest, ListingGoesOnPastAFileItCannotRead)
+{
+	make_hello();
+	command_result_t result = run({"-l", "missing.rsrc", "hello.rsrc"});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.out, std::string("## hello.rsrc\n") + HELLO_LISTING);
+	EXPECT_EQ(result.err, "quor: missing.rsrc: No such file or directory\n");
+}
+
+TEST_F(CommandTest, DecompileWritesTheScript)
+{
+	make_hello();
+	command_result_t result = run({"-d", "-o", "back.script", "hello.rsrc"});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.out + result.err, "");
+	EXPECT_EQ(read("back.script"), HELLO_DECOMPILED);
+}
+
+TEST_F(CommandTest, DecompileWithSaveNamesWritesTheHeaderBeside)
+{
+	write("named.script", "resource(4, \"title\") \"T\";\n");
+	ASSERT_EQ(run({"-o", "named.rsrc", "named.script"}).status, 0);
+	ASSERT_EQ(run({"-d", "-s", "-o", "app.src", "named.rsrc"}).status, 0);
+	EXPECT_EQ(read("app.src"), "\n#include \"app.src.h\"\n\nresource(R_CSTR_title) \"T\";\n");
+	EXPECT_EQ(read("app.src.h"), "\nenum\n{\n\tR_CSTR_title = 4,\n};\n");
+}
+
+TEST_F(CommandTest, DecompileToStandardOutputLeavesNoFileBehind)
+{
+	make_hello();
+	TempDir tmp;
+	std::vector<std::string> before = folder_entries(dir.path());
+	command_result_t result = run({"-d", "-o", "-", "hello.rsrc"}, {"TMPDIR=" + tmp.path()});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.out, HELLO_DECOMPILED);
+	EXPECT_EQ(result.err, "");
+	EXPECT_EQ(folder_entries(dir.path()), before);  // no file named "-"
+	EXPECT_TRUE(folder_entries(tmp.path()).empty());
+}
+
+TEST_F(CommandTest, FailedDecompileToStandardOutputPrintsNothingAndCleansUp)
+{
+	TempDir tmp;
+	command_result_t result = run({"--decompile", "--output=-", "missing.rsrc"},
+		{"TMPDIR=" + tmp.path()});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.out, "");
+	EXPECT_EQ(result.err, "quor: missing.rsrc: file not found\n");
+	EXPECT_TRUE(folder_entries(tmp.path()).empty());
+	EXPECT_FALSE(exists("-"));
+}
+
+// Compile, decompile, compile the script again: the same resources.
+TEST_F(CommandTest, RoundTripGivesTheSameListing)
+{
+	write("rich.script",
+		"enum { ONE = 1, TWO };\n"
+		"resource(ONE, \"text\") \"line\\n\\ttab\";\n"
+		"resource(TWO, \"raw\") $\"00ff10\";\n"
+		"resource(3) 1.5;\n"
+		"resource(4, \"msg\") message('abcd') { \"x\" = 1, \"name\" = \"n\" };\n"
+		"resource(5) true;\n"
+		"resource(6) #'MIMS' \"text/plain\";\n");
+	ASSERT_EQ(run({"-o", "first.rsrc", "rich.script"}).status, 0);
+	ASSERT_EQ(run({"-d", "-o", "back.script", "first.rsrc"}).status, 0);
+	command_result_t again = run({"-o", "second.rsrc", "back.script"});
+	ASSERT_EQ(again.status, 0) << again.err << read("back.script");
+	std::string first = list("first.rsrc");
+	EXPECT_EQ(first.substr(0, first.find('\n')), "'CSTR' 1 10 \"text\"");
+	EXPECT_EQ(list("second.rsrc"), first);
+	EXPECT_EQ(read_file(dir.file("second.rsrc")), read_file(dir.file("first.rsrc")));
+}
+
+TEST_F(CommandTest, RoundTripOfPlatformFileKeepsEveryResource)
+{
+	std::string fixture = std::string(QUOR_SHARED_DIR) + "/fixtures/platform/pot.rsrc";
+	if (!file_exists(fixture))
+		GTEST_SKIP() << "no platform fixtures";
+	ASSERT_EQ(run({"-d", "-o", "pot.script", fixture}).status, 0);
+	command_result_t again = run({"-o", "pot.rsrc", "pot.script"});
+	ASSERT_EQ(again.status, 0) << again.err;
+	EXPECT_EQ(list("pot.rsrc"),
+		"'MIMS' 1 32 \"BEOS:APP_SIG\"\n"
+		"'MSGG' 1 46 \"BEOS:FILE_TYPES\"\n"
+		"'APPV' 1 680 \"BEOS:APP_VERSION\"\n"
+		"'APPF' 1 4 \"BEOS:APP_FLAGS\"\n");
+}
+
+TEST_F(CommandTest, MergeKeepsTheResourcesAlreadyThere)
+{
+	make_hello();
+	write("more.script", "resource(9) 7;\n");
+	ASSERT_EQ(run({"-m", "-o", "hello.rsrc", "more.script"}).status, 0);
+	EXPECT_EQ(list("hello.rsrc"), std::string(HELLO_LISTING) + "'LONG' 9 4 \"\"\n");
+	ASSERT_EQ(run({"--merge", "-o", "hello.rsrc", "more.script"}).status, 0);
+	EXPECT_EQ(list("hello.rsrc"), std::string(HELLO_LISTING) + "'LONG' 9 4 \"\"\n");
+	ASSERT_EQ(run({"-o", "hello.rsrc", "more.script"}).status, 0);
+	EXPECT_EQ(list("hello.rsrc"), "'LONG' 9 4 \"\"\n");
+}
+
+TEST_F(CommandTest, SaveNamesNamesResourcesAfterTheirSymbol)
+{
+	write("sym.script", "enum { R_Answer = 5 };\nresource(R_Answer) 1;\n");
+	ASSERT_EQ(run({"-o", "plain.rsrc", "sym.script"}).status, 0);
+	ASSERT_EQ(run({"-s", "-o", "short.rsrc", "sym.script"}).status, 0);
+	ASSERT_EQ(run({"--save-names", "-o", "long.rsrc", "sym.script"}).status, 0);
+	EXPECT_EQ(list("plain.rsrc"), "'LONG' 5 4 \"\"\n");
+	EXPECT_EQ(list("short.rsrc"), "'LONG' 5 4 \"R_Answer\"\n");
+	EXPECT_EQ(list("long.rsrc"), "'LONG' 5 4 \"R_Answer\"\n");
+}
+
+TEST_F(CommandTest, VerboseSaysWhatWasWritten)
+{
+	write("hello.script", HELLO_SCRIPT);
+	command_result_t compile = run({"-v", "-o", "hello.rsrc", "hello.script"});
+	EXPECT_EQ(compile.status, 0);
+	EXPECT_EQ(compile.out, "");
+	EXPECT_EQ(compile.err, "quor: wrote hello.rsrc\n");
+	command_result_t decompile = run({"--verbose", "-d", "-s", "-o", "b.script", "hello.rsrc"});
+	EXPECT_EQ(decompile.err, "quor: wrote b.script and b.script.h\n");
+	command_result_t to_stdout = run({"-v", "-d", "-o", "-", "hello.rsrc"});
+	EXPECT_EQ(to_stdout.out, HELLO_DECOMPILED);
+	EXPECT_EQ(to_stdout.err, "quor: wrote the script to standard output\n");
+}
+
+TEST_F(CommandTest, VersionNamesToolAndInterface)
+{
+	command_result_t result = run({"--version"});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.out, std::string("quor ") + QUOR_TOOL_VERSION
+		+ "\nlibquor interface version 2\n");
+	EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CommandTest, HelpInBothFormsGoesToStandardOutput)
+{
+	for (const char* option : {"-h", "--help"}) {
+		command_result_t result = run({option});
+		EXPECT_EQ(result.status, 0) << option;
+		EXPECT_EQ(result.out.rfind("Usage: quor ", 0), 0u) << option;
+		EXPECT_NE(result.out.find("--save-names"), std::string::npos) << option;
+		EXPECT_EQ(result.err, "") << option;
+	}
+}
+
+// The bundled example compiles, and decompiles back into a script that
+// compiles into the same bytes.
+TEST_F(CommandTest, ExampleScriptCompilesAndRoundTrips)
+{
+	std::string data = std::string(QUOR_TEST_DIR) + "/host/data";
+	command_result_t first = run({"-I", data, "-o", "app.rsrc", data + "/app.script"});
+	ASSERT_EQ(first.status, 0) << first.err;
+	ASSERT_EQ(run({"-d", "-o", "back.script", "app.rsrc"}).status, 0);
+	command_result_t again = run({"-o", "again.rsrc", "back.script"});
+	ASSERT_EQ(again.status, 0) << again.err;
+	EXPECT_EQ(read("again.rsrc"), read("app.rsrc"));
+	std::string listing = list("app.rsrc");
+	std::string message_line = "'MSGG' 6 ";
+	size_t message_at = listing.find(message_line);
+	ASSERT_NE(message_at, std::string::npos) << listing;
+	EXPECT_EQ(listing.substr(0, message_at),
+		"'CSTR' 1 13 \"greeting\"\n"
+		"'LONG' 2 4 \"answer\"\n"
+		"'FLOT' 3 4 \"ratio\"\n"
+		"'ULNG' 4 4 \"mask\"\n"
+		"'RAWT' 5 4 \"bytes\"\n");
+	EXPECT_EQ(listing.substr(listing.find('\n', message_at) + 1),
+		"'RAWT' 7 8 \"icon\"\n"
+		"'MIMS' 8 30 \"\"\n");
+}
+
+}  // namespace
+}  // namespace quor_test

@@ -1,0 +1,102 @@
+// Options in their short, long and attached forms, and the output names
+// used when -o is left out.
+#include <sys/stat.h>
+
+#include "host/command_fixture.h"
+#include "options.h"
+
+namespace quor_test {
+namespace {
+
+struct default_case_t {
+	const char* input;
+	quor::run_mode mode;
+	const char* expected;
+};
+
+TEST(DefaultOutput, ReplacesTheExtensionInTheCurrentFolder)
+{
+	const default_case_t cases[] = {
+		{"app.script", quor::run_mode::compile, "app.rsrc"},
+		{"app.rsrc", quor::run_mode::decompile, "app.script"},
+		{"src/ui/app.script", quor::run_mode::compile, "app.rsrc"},
+		{"noext", quor::run_mode::compile, "noext.rsrc"},
+		{"a.b.c", quor::run_mode::decompile, "a.b.script"},
+		{".hidden", quor::run_mode::compile, ".hidden.rsrc"},
+		{"dir.d/file", quor::run_mode::compile, "file.rsrc"},
+		{"trailing/", quor::run_mode::compile, "trailing.rsrc"},
+		{"/", quor::run_mode::compile, ""},
+		{"..", quor::run_mode::decompile, ""},
+	};
+	for (const default_case_t& row : cases)
+		EXPECT_EQ(quor::default_output(row.input, row.mode), row.expected) << row.input;
+}
+
+TEST_F(CommandTest, WithoutOutputTheNamesComeFromTheFirstInput)
+{
+	ASSERT_EQ(mkdir(dir.file("src").c_str(), 0755), 0);
+	write("src/app.script", HELLO_SCRIPT);
+	write("src/other.script", "resource(5) 5;\n");
+	ASSERT_EQ(run({"src/app.script", "src/other.script"}).status, 0);
+	EXPECT_EQ(list("app.rsrc"), std::string(HELLO_LISTING) + "'LONG' 5 4 \"\"\n");
+	EXPECT_FALSE(exists("src/app.rsrc"));
+	ASSERT_EQ(run({"-d", "app.rsrc"}).status, 0);
+	EXPECT_EQ(read("app.script").rfind(HELLO_DECOMPILED, 0), 0u);
+}
+
+TEST_F(CommandTest, ShortAndLongFormsDoTheSame)
+{
+	ASSERT_EQ(mkdir(dir.file("inc").c_str(), 0755), 0);
+	write("inc/defs.h", "resource(3, \"from include\") 3;\n");
+	write("main.script", "#include \"defs.h\"\n");
+	const std::vector<std::vector<std::string>> forms = {
+		{"-I", "inc", "-o", "out.rsrc", "main.script"},
+		{"-Iinc", "-oout.rsrc", "main.script"},
+		{"--include", "inc", "--output", "out.rsrc", "main.script"},
+		{"--include=inc", "--output=out.rsrc", "main.script"},
+		{"main.script", "-I", "inc", "-o", "out.rsrc"},
+		{"-I", "missing", "-I", "inc", "-o", "out.rsrc", "--", "main.script"},
+	};
+	for (const std::vector<std::string>& args : forms) {
+		unlink(dir.file("out.rsrc").c_str());
+		command_result_t result = run(args);
+		EXPECT_EQ(result.status, 0) << args[0] << " " << args[1] << ": " << result.err;
+		EXPECT_EQ(list("out.rsrc"), "'LONG' 3 4 \"from include\"\n") << args[0];
+	}
+}
+
+TEST_F(CommandTest, IncludeDirectoriesAreSearchedInOrderAndAlone)
+{
+	ASSERT_EQ(mkdir(dir.file("first").c_str(), 0755), 0);
+	ASSERT_EQ(mkdir(dir.file("second").c_str(), 0755), 0);
+	write("first/defs.h", "resource(1) 1;\n");
+	write("second/defs.h", "resource(2) 2;\n");
+	write("defs.h", "resource(3) 3;\n");
+	write("main.script", "#include \"defs.h\"\n");
+	ASSERT_EQ(run({"-I", "second", "-I", "first", "-o", "a.rsrc", "main.script"}).status, 0);
+	EXPECT_EQ(list("a.rsrc"), "'LONG' 2 4 \"\"\n");
+	ASSERT_EQ(run({"-I", "first", "-I", "second", "-o", "b.rsrc", "main.script"}).status, 0);
+	EXPECT_EQ(list("b.rsrc"), "'LONG' 1 4 \"\"\n");
+	// The current folder is searched only when named.
+	command_result_t none = run({"-o", "c.rsrc", "main.script"});
+	EXPECT_EQ(none.status, 1);
+	EXPECT_EQ(none.err, "main.script:1: cannot open include defs.h\n");
+}
+
+TEST_F(CommandTest, DecompileAndListInLongForms)
+{
+	make_hello();
+	command_result_t listing = run({"--list", "hello.rsrc"});
+	EXPECT_EQ(listing.out, HELLO_LISTING);
+	ASSERT_EQ(run({"--decompile", "--save-names", "--output", "n.script", "hello.rsrc"}).status, 0);
+	EXPECT_TRUE(exists("n.script.h"));
+	ASSERT_EQ(run({"-ds", "-on2.script", "hello.rsrc"}).status, 0);
+	EXPECT_TRUE(exists("n2.script.h"));
+	std::string first = read("n.script");
+	std::string second = read("n2.script");
+	EXPECT_EQ(second.rfind("\n#include \"n2.script.h\"\n", 0), 0u);
+	EXPECT_EQ(second.substr(second.find(".h\"\n")), first.substr(first.find(".h\"\n")));
+}
+
+}  // namespace
+}  // namespace quor_test
