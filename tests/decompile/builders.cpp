@@ -1,0 +1,103 @@
+// Builders of the decompiler tests' inputs; see builders.h.
+#include "builders.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "support/support.h"
+
+namespace decompile_test {
+
+void write_resources(const std::string& path, const std::vector<resource_t>& resources)
+{
+	BFile file;
+	BResources output;
+	if (file.SetTo(path.c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE) != B_OK
+		|| output.SetTo(&file, true) != B_OK)
+		throw std::runtime_error("cannot create " + path);
+	for (const resource_t& r : resources)
+		if (output.AddResource(r.type, r.id, r.bytes.data(), r.bytes.size(),
+				r.name.empty() ? nullptr : r.name.c_str()) != B_OK)
+			throw std::runtime_error("cannot add a resource to " + path);
+	if (output.Sync() != B_OK)
+		throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<resource_t> read_resources(const std::string& path)
+{
+	std::vector<resource_t> out;
+	BFile file(path.c_str(), B_READ_ONLY);
+	BResources input;
+	if (file.InitCheck() != B_OK || input.SetTo(&file, false) != B_OK)
+		return out;
+	type_code type;
+	int32_t id;
+	const char* name;
+	size_t size;
+	for (int32_t index = 0; input.GetResourceInfo(index, &type, &id, &name, &size); index++) {
+		const char* data = (const char*)input.LoadResource(type, id, nullptr);
+		out.push_back({type, id, name, data != nullptr ? std::string(data, size) : "<none>"});
+	}
+	return out;
+}
+
+std::string flatten(const BMessage& message)
+{
+	std::string bytes((size_t)message.FlattenedSize(), '\0');
+	message.Flatten(&bytes[0], (ssize_t)bytes.size());
+	return bytes;
+}
+
+static void put16(std::string& out, size_t at, uint16_t v)
+{
+	out[at] = (char)(v & 0xFF);
+	out[at + 1] = (char)(v >> 8);
+}
+
+static void put32(std::string& out, size_t at, uint32_t v)
+{
+	for (int i = 0; i < 4; i++)
+		out[at + i] = (char)(v >> (8 * i));
+}
+
+std::string elf_executable(const std::string& block)
+{
+	std::string elf(256, '\0');
+	const char ident[] = {0x7F, 'E', 'L', 'F', 1 /* 32-bit */, 1 /* little-endian */, 1};
+	memcpy(&elf[0], ident, sizeof ident);
+	put16(elf, 16, 2);      // executable
+	put16(elf, 18, 3);      // i386
+	put32(elf, 20, 1);      // version
+	put32(elf, 24, 0x80480A0);
+	put32(elf, 28, 52);     // program headers right after this header
+	put32(elf, 32, 0);      // no section headers
+	put16(elf, 40, 52);
+	put16(elf, 42, 32);
+	put16(elf, 44, 1);
+	put16(elf, 46, 40);
+	put32(elf, 52, 1);      // a loadable segment
+	put32(elf, 56, 0);
+	put32(elf, 60, 0x8048000);
+	put32(elf, 64, 0x8048000);
+	put32(elf, 68, 256);
+	put32(elf, 72, 256);
+	put32(elf, 76, 5);
+	put32(elf, 80, 0x1000);
+	for (size_t i = 84; i < 256; i++)
+		elf[i] = (char)0x90;
+	if (!block.empty()) {
+		elf.resize(4096, '\0');
+		elf += block;
+	}
+	return elf;
+}
+
+std::string resources_block(const std::vector<resource_t>& resources)
+{
+	quor_test::TempDir dir;
+	write_resources(dir.file("block.rsrc"), resources);
+	return quor_test::read_file(dir.file("block.rsrc")).substr(4);
+}
+
+}  // namespace decompile_test

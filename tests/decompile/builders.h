@@ -1,0 +1,71 @@
+// Inputs for the decompiler's tests: resource files written through the
+// platform layer, flattened messages, numbers as bytes, and small ELF
+// executables with a resources block appended.
+#ifndef QUOR_TESTS_DECOMPILE_BUILDERS_H
+#define QUOR_TESTS_DECOMPILE_BUILDERS_H
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/message.h"
+#include "platform/resources.h"
+#include "platform/status.h"
+
+namespace decompile_test {
+
+// A type code from its four characters, the first in the high byte.
+constexpr type_code code(const char (&text)[5])
+{
+	return (type_code)(unsigned char)text[0] << 24 | (type_code)(unsigned char)text[1] << 16
+		| (type_code)(unsigned char)text[2] << 8 | (type_code)(unsigned char)text[3];
+}
+
+struct resource_t {
+	type_code type;
+	int32_t id;
+	std::string name;
+	std::string bytes;
+};
+
+// Writes the resources, in order, as a new resource file.
+void write_resources(const std::string& path, const std::vector<resource_t>& resources);
+
+// Every resource of a file in index order; empty when it cannot be read.
+std::vector<resource_t> read_resources(const std::string& path);
+
+std::string flatten(const BMessage& message);
+
+template <typename T>
+std::string bytes_of(T value)
+{
+	std::string bytes(sizeof value, '\0');
+	memcpy(&bytes[0], &value, sizeof value);
+	return bytes;
+}
+
+inline std::string floats(std::initializer_list<float> values)
+{
+	std::string bytes;
+	for (float value : values)
+		bytes += bytes_of(value);
+	return bytes;
+}
+
+// A string of the given bytes, NULs included.
+inline std::string text(const char* bytes, size_t size) { return std::string(bytes, size); }
+
+// A little-endian 32-bit ELF executable: the ELF header, one program
+// header of a loadable segment aligned to 4 KiB that covers the first 256
+// bytes, and, when block is not empty, the resources block placed at the
+// next 4 KiB boundary.
+std::string elf_executable(const std::string& block);
+
+// The resources block of a resource file written by write_resources: the
+// file without its four-byte file magic.
+std::string resources_block(const std::vector<resource_t>& resources);
+
+}  // namespace decompile_test
+
+#endif
