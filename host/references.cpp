@@ -192,9 +192,9 @@ bool scanner_t::at_include_directive() const
 	return at(i) == '"';
 }
 
-// The name is the run up to the closing quote, without blanks; a
-// character that fits no name is passed over as the scanner does, and a
-// newline ends the directive unread.
+// The name is the run up to the closing quote, without blanks; text that
+// fits no name is passed over as the scanner does, and a newline ends the
+// directive unread.
 void scanner_t::read_include()
 {
 	pos_ = text_.find('"', pos_) + 1;
@@ -211,7 +211,8 @@ void scanner_t::read_include()
 			pos_ = end + 1;
 			return;
 		}
-		pos_++;
+		// Every later start in the run fails the same way.
+		pos_ = end > pos_ ? end : pos_ + 1;
 	}
 }
 
