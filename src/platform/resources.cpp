@@ -206,13 +206,14 @@ status_t write_resources(int fd, const std::vector<Resource>& resources)
 }
 
 // ".name.XXXXXX" beside the target, so that the rename stays within one
-// file system.
+// file system; a long name is shortened so that the temporary one still
+// fits the folder's limit on name length.
 std::string temporary_name(const std::string& target)
 {
 	size_t slash = target.rfind('/');
 	std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
 	std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-	return folder + "." + base + ".XXXXXX";
+	return folder + "." + base.substr(0, 200) + ".XXXXXX";
 }
 
 mode_t target_mode(const std::string& target)

@@ -353,6 +353,17 @@ TEST(ResourceSync, NewFileGetsTheUsualPermissions)
 	EXPECT_EQ(mode_of(dir.file("new.rsrc")), 0640u);
 }
 
+TEST(ResourceSync, LongestFileNameStillSyncs)
+{
+	temp_dir dir;
+	std::string path = dir.file(std::string(255, 'n'));
+	output_t out;
+	ASSERT_EQ(out.open(path, false), B_OK);
+	out.resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
+	EXPECT_EQ(out.resources.Sync(), B_OK);
+	EXPECT_EQ(listing_of(path, false), "'RAWT' 1 1 \"\"\n");
+}
+
 TEST(ResourceSync, SyncTwiceReplacesTwice)
 {
 	temp_dir dir;
