@@ -53,13 +53,17 @@ static bool make_symbol(type_code type, const char* name, std::string& symbol)
 	return true;
 }
 
-// True when the symbol may stand for id: new, or already naming that id.
-// One symbol for two ids would be a duplicate enum entry that no script
-// compiles.
-static bool claim_symbol(const std::string& symbol, int32_t id)
+enum symbol_use_t { SYMBOL_NEW, SYMBOL_KNOWN, SYMBOL_TAKEN };
+
+// Whether the symbol is new, already stands for id, or stands for another
+// id. The header holds each symbol once: a repeated enum entry would make
+// neither the script nor the header compile.
+static symbol_use_t claim_symbol(const std::string& symbol, int32_t id)
 {
 	auto found = header_symbols.emplace(symbol, id);
-	return found.second || found.first->second == id;
+	if (found.second)
+		return SYMBOL_NEW;
+	return found.first->second == id ? SYMBOL_KNOWN : SYMBOL_TAKEN;
 }
 
 void write_rsrc(type_code type, int32_t id, const char* name)
@@ -69,11 +73,14 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 		return;
 	}
 	std::string symbol;
-	if ((flags & QUOR_SAVE_NAMES) != 0 && is_ident(name) && make_symbol(type, name, symbol)
-		&& claim_symbol(symbol, id)) {
-		emitf(quor_file, "resource(%s) ", symbol.c_str());
-		emitf(header_file, "\t%s = %ld,\n", symbol.c_str(), (long)id);
-		return;
+	if ((flags & QUOR_SAVE_NAMES) != 0 && is_ident(name) && make_symbol(type, name, symbol)) {
+		symbol_use_t use = claim_symbol(symbol, id);
+		if (use != SYMBOL_TAKEN) {
+			emitf(quor_file, "resource(%s) ", symbol.c_str());
+			if (use == SYMBOL_NEW)
+				emitf(header_file, "\t%s = %ld,\n", symbol.c_str(), (long)id);
+			return;
+		}
 	}
 	emitf(quor_file, "resource(%ld, \"", (long)id);
 	write_escaped(name);

@@ -326,6 +326,7 @@ inputs_t symbols()
 		{B_STRING_TYPE, 9, "greeting", v},
 		{B_INT32_TYPE, 10, "R_CSTR_greeting", bytes_of<int32_t>(1)},
 		{B_INT32_TYPE, -8, "_x9", bytes_of<int32_t>(1)},
+		{B_INT32_TYPE, 5, "R_already", bytes_of<int32_t>(2)},
 	}};
 }
 

@@ -286,6 +286,7 @@ std::vector<resource_t> names()
 		{code("A-B?"), 10, "punctuation", v},
 		{B_INT32_TYPE, 11, "R_CSTR_greeting", bytes_of<int32_t>(1)},
 		{B_INT32_TYPE, 12, "true", bytes_of<int32_t>(1)},
+		{B_INT32_TYPE, 2, "R_symbol", bytes_of<int32_t>(2)},
 	};
 }
 
