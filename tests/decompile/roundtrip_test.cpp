@@ -373,6 +373,32 @@ INSTANTIATE_TEST_SUITE_P(Table, RoundTrip, testing::ValuesIn(all_cases()),
 		return std::string(info.param.c.name) + (info.param.flags & QUOR_SAVE_NAMES ? "_with_names" : "");
 	});
 
+// A message nested far deeper than is written as messages: the deepest
+// levels are written as raw data and still compile back to the same bytes.
+TEST(RoundTripDeep, DeeplyNestedMessageCompilesBack)
+{
+	std::string bytes;
+	for (int32_t level = 0; level < 3000; level++) {
+		BMessage m;
+		if (!bytes.empty())
+			add(m, "m", B_MESSAGE_TYPE, bytes);
+		add(m, "n", B_INT32_TYPE, bytes_of(level));
+		bytes = flatten(m);
+	}
+	std::vector<resource_t> input = {{B_MESSAGE_TYPE, 1, "deep", bytes}};
+	TempDir dir;
+	write_resources(dir.file("in.rsrc"), input);
+	quor_test::in_directory(dir.path(), [&] {
+		ASSERT_EQ(quor_test::decompile_files({"in.rsrc"}, "app.src"), 0) << quor_test::error_line();
+		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {"."});
+		ASSERT_EQ(result.status, 0) << result.error;
+	});
+	EXPECT_EQ(dump(read_resources(dir.file("back.rsrc"))), dump(input));
+	std::string script = quor_test::read_file(dir.file("app.src"));
+	EXPECT_NE(script.find("\n\t\"n\" = 2999\n};"), std::string::npos);
+	EXPECT_NE(script.find("#'MSGG' \"m\" = array\n"), std::string::npos);
+}
+
 // The platform's own file whose message is flattened exactly as here.
 TEST(RoundTripPlatform, PotCompilesBackToItsResources)
 {
