@@ -1,0 +1,1 @@
+resource(201, "leaf") $"0102FF";

@@ -1,0 +1,2 @@
+#include "leaf.h"
+resource(200, "nested") message('abcd') { "leaf" = import "data.bin" };

@@ -1,0 +1,2 @@
+resource(2) 2;
+resource(4) "x

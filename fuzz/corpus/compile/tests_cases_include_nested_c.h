@@ -1,0 +1,3 @@
+
+resource(3) 3;
+resource(4) }

@@ -1,0 +1,72 @@
+// Fuzzes the compiler: each input is one script, compiled in a private
+// folder whose include directory holds a few small headers and a data
+// file, so that includes and imports are reached too.
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "compile/memory.h"
+#include "fuzz_support.h"
+#include "platform/resources.h"
+#include "quor.h"
+
+using namespace quor_fuzz;
+
+namespace {
+
+std::string script_path, output_path, include_path;
+int free_fd = -1;
+
+int lowest_free_fd()
+{
+	int fd = dup(0);
+	close(fd);
+	return fd;
+}
+
+// A compile that says it succeeded left a resource file that reads back.
+void check_output_readable()
+{
+	BFile file(output_path.c_str(), B_READ_ONLY);
+	check(file.InitCheck() == B_OK, "compile succeeded without an output");
+	BResources resources;
+	check(resources.SetTo(&file, false) == B_OK, "compile wrote an unreadable output");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	const std::string& dir = private_dir();
+	script_path = dir + "/fuzz.script";
+	output_path = dir + "/out.rsrc";
+	include_path = dir + "/include";
+	copy_folder(QUOR_FUZZ_INCLUDE_DIR, include_path);
+	free_fd = lowest_free_fd();
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	write_bytes(script_path, data, size);
+	quor_add_include_dir(include_path.c_str());
+	quor_add_input_file(script_path.c_str());
+	quor_set_flags(0);
+	status_t status = quor_compile(output_path.c_str());
+	quor_free_input_files();
+	quor_free_include_dirs();
+
+	check_error_state();
+	check(status == quor_err, "result differs from quor_err");
+	check(quor::count_mem() == 0, "tracked memory left after a compile");
+	check(lowest_free_fd() == free_fd, "a file descriptor was left open");
+	if (status == 0)
+		check_output_readable();
+	else
+		check(!exists(output_path), "a failed compile left its output");
+	if (status == QUOR_COMPILE_ERR)
+		check(quor_err_msg[0] != '\0' && quor_err_line > 0, "a compile error without message or line");
+	unlink(output_path.c_str());
+	return 0;
+}

@@ -1,0 +1,55 @@
+// Fuzzes the decompiler: each input is one resource file, decompiled in a
+// private folder into a script and a header of symbolic ids.
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "quor.h"
+
+using namespace quor_fuzz;
+
+namespace {
+
+std::string input_path, script_path, header_path;
+int free_fd = -1;
+
+int lowest_free_fd()
+{
+	int fd = dup(0);
+	close(fd);
+	return fd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	const std::string& dir = private_dir();
+	input_path = dir + "/in.rsrc";
+	script_path = dir + "/out.script";
+	header_path = script_path + ".h";
+	free_fd = lowest_free_fd();
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	write_bytes(input_path, data, size);
+	quor_add_input_file(input_path.c_str());
+	quor_set_flags(QUOR_SAVE_NAMES);
+	status_t status = quor_decompile(script_path.c_str());
+	quor_free_input_files();
+	quor_set_flags(0);
+
+	check_error_state();
+	check(status == quor_err, "result differs from quor_err");
+	check(lowest_free_fd() == free_fd, "a file descriptor was left open");
+	bool written = exists(script_path) && exists(header_path);
+	check(status == 0 ? written : !exists(script_path) && !exists(header_path),
+		status == 0 ? "decompile succeeded without its outputs" : "a failed decompile left output");
+	unlink(script_path.c_str());
+	unlink(header_path.c_str());
+	return 0;
+}

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Builds the fuzz targets with clang and runs one of them, or all four side
+# by side (one core each), for the given number of seconds.
+#   fuzz/run.sh TARGET SECONDS     TARGET: compile, decompile, unflatten,
+#   fuzz/run.sh all SECONDS                read_resources
+# QUOR_FUZZ_BUILD names the build folder (default: build-fuzz in the
+# checkout). New inputs gather in its corpus/ folder, crashes in artifacts/,
+# libFuzzer's output in logs/; the committed seeds are only read.
+set -eu
+
+usage() { echo "usage: $0 compile|decompile|unflatten|read_resources|all SECONDS" >&2; exit 2; }
+[ $# -eq 2 ] || usage
+target=$1 seconds=$2
+case $seconds in ''|*[!0-9]*) usage ;; esac
+targets="compile decompile unflatten read_resources"
+case " $targets all " in *" $target "*) ;; *) usage ;; esac
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUOR_FUZZ_BUILD:-$root/build-fuzz}
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DQUOR_FUZZ=ON -DQUOR_TESTS=OFF >/dev/null
+[ "$target" = all ] && names=$targets || names=$target
+for name in $names; do
+	cmake --build "$build" -j4 --target "fuzz_$name" >/dev/null
+done
+
+run_one() {
+	name=$1
+	mkdir -p "$build/corpus/$name" "$build/artifacts/$name" "$build/logs"
+	"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+		-max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
+		"$build/corpus/$name" "$root/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1
+}
+
+status=0
+pids=
+for name in $names; do
+	run_one "$name" &
+	pids="$pids $!"
+done
+for pid in $pids; do
+	wait "$pid" || status=1
+done
+for name in $names; do
+	printf '%s: ' "$name"
+	grep -E '^#[0-9]+' "$build/logs/$name.log" | tail -1 || true
+	grep -E '^stat::number_of_executed_units' "$build/logs/$name.log" || true
+	ls "$build/artifacts/$name" 2>/dev/null | sed 's/^/  found: /'
+done
+exit $status
