@@ -1,0 +1,361 @@
+#!/usr/bin/env python3
+# Side-by-side timings of quor against other platforms' resource compilers:
+# generates each workload in both script languages, checks that every tool
+# writes the same resource bytes, then prints median times, peak memory,
+# the ratios quor/peer, the scaling factors and whether the targets hold.
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import readers  # noqa: E402
+import workloads  # noqa: E402
+
+MIB = 1024 * 1024
+LAUNCHER = None
+
+# Sizes at which the faster peer takes about a second on the machine the
+# figures were taken on; --scale multiplies them.
+DEFAULT_SIZES = {"a": 200000, "b": 16384, "c": 2000000, "d": 1, "e": 1}
+SCALED = ("a", "b", "c")
+
+
+# ---- the tools ------------------------------------------------------------------
+
+def find_tool(names):
+	for name in names:
+		path = shutil.which(name) or (name if os.path.isabs(name) and os.access(name, os.X_OK) else None)
+		if path:
+			return path
+	return None
+
+
+def find_peers(args):
+	peers = {}
+	llvm_rc = args.llvm_rc or find_tool(["llvm-rc", "llvm-rc-14", "/usr/lib/llvm-14/bin/llvm-rc"])
+	if llvm_rc and not args.no_llvm_rc:
+		peers["llvm-rc"] = llvm_rc
+	windres = args.windres or find_tool(["x86_64-w64-mingw32-windres", "windres"])
+	if windres and not args.no_windres:
+		peers["windres"] = windres
+	return peers
+
+
+def compile_command(tool, path, script, out):
+	if tool == "quor":
+		return [path, "-o", out, script]
+	if tool == "llvm-rc":
+		return [path, "-no-preprocess", "-fo", out, script]
+	return [path, "--preprocessor=cat", "-i", script, "-O", "res", "-o", out]
+
+
+def decompile_command(tool, path, resources, out):
+	if tool == "quor":
+		return [path, "-d", "-o", out, resources]
+	return [path, "-i", resources, "-O", "rc", "-o", out]
+
+
+# ---- one measured run -----------------------------------------------------------
+
+class Failed(Exception):
+	pass
+
+
+def build_launcher(root):
+	"""Compiles the measuring launcher into root; returns its path."""
+	source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "measure.cpp")
+	target = os.path.join(root, "quor_measure")
+	compiler = os.environ.get("CXX", "c++")
+	subprocess.run([compiler, "-O2", "-o", target, source], check=True)
+	return target
+
+
+def run_once(command, timeout):
+	"""Runs command; returns (seconds, peak resident bytes). Raises Failed."""
+	launcher = [LAUNCHER, "%d" % max(1, int(timeout))]
+	proc = subprocess.run(launcher + command, stdin=subprocess.DEVNULL,
+		capture_output=True, text=True, errors="replace")
+	fields = proc.stdout.split()
+	if proc.returncode != 0 or len(fields) != 3:
+		raise Failed("launcher failed: " + proc.stderr.strip()[:300])
+	elapsed, peak_kib, code = float(fields[0]), int(fields[1]), int(fields[2])
+	if code == 128 + 9:
+		raise Failed("timed out after %g s" % timeout)
+	if code != 0:
+		raise Failed("exit %d: %s" % (code, proc.stderr.strip()[:300]))
+	return elapsed, peak_kib * 1024
+
+
+def measure(command, runs, timeout):
+	"""Median time and median peak memory of several runs, or the failure text."""
+	times, peaks = [], []
+	for _ in range(runs):
+		try:
+			elapsed, peak = run_once(command, timeout)
+		except Failed as failure:
+			return {"error": str(failure)}
+		times.append(elapsed)
+		peaks.append(peak)
+	return {"time": statistics.median(times), "peak": statistics.median(peaks)}
+
+
+# ---- one workload ---------------------------------------------------------------
+
+def write_workload(work, folder):
+	os.makedirs(folder, exist_ok=True)
+	paths = {"script": os.path.join(folder, "in.script"), "rc": os.path.join(folder, "in.rc")}
+	with open(paths["script"], "w") as f:
+		f.write(work.quor_text())
+	with open(paths["rc"], "w") as f:
+		f.write(work.rc_text())
+	return paths
+
+
+def check_bytes(tool, found, expected):
+	if found == expected:
+		return None
+	if len(found) != len(expected):
+		return "%s wrote %d resources, expected %d" % (tool, len(found), len(expected))
+	for (fid, fdata), (eid, edata) in zip(found, expected):
+		if fid != eid or fdata != edata:
+			return "%s: resource %d differs (%d bytes, expected %d)" % (tool, eid, len(fdata), len(edata))
+	return "%s: output differs" % tool
+
+
+def compile_workload(work, paths, tools, args):
+	"""Times every compiler on the workload; checks their bytes once."""
+	results = {}
+	for tool, path in tools.items():
+		source = paths["script"] if tool == "quor" else paths["rc"]
+		out = os.path.join(os.path.dirname(source), tool + (".rsrc" if tool == "quor" else ".res"))
+		result = measure(compile_command(tool, path, source, out), args.runs, args.timeout)
+		if "error" not in result:
+			found = readers.read_rsrc(out) if tool == "quor" else readers.read_res(out)
+			result["wrong"] = check_bytes(tool, found, work.expected)
+		result["output"] = out
+		results[tool] = result
+	return results
+
+
+def decompile_workload(work, compiled, tools, args):
+	"""Times quor and windres decompiling the resources each compiled."""
+	results = {}
+	for tool in ("quor", "windres"):
+		if tool not in tools or "error" in compiled.get(tool, {"error": 1}):
+			continue
+		source = compiled[tool]["output"]
+		out = source + (".script" if tool == "quor" else ".rc")
+		result = measure(decompile_command(tool, tools[tool], source, out), args.runs, args.timeout)
+		if tool == "quor" and "error" not in result:
+			result["wrong"] = check_round_trip(work, tools["quor"], out, args)
+		results[tool] = result
+	return results
+
+
+def check_round_trip(work, quor, script, args):
+	again = script + ".rsrc"
+	try:
+		run_once([quor, "-o", again, script], args.timeout)
+	except Failed as failure:
+		return "decompiled script does not compile: %s" % failure
+	return check_bytes("quor round trip", readers.read_rsrc(again), work.expected)
+
+
+# ---- reporting ------------------------------------------------------------------
+
+def fmt_time(result):
+	if "error" in result:
+		return "failed"
+	return "%.4f" % result["time"]
+
+
+def fmt_peak(result):
+	return "-" if "error" in result else "%.1f" % (result["peak"] / MIB)
+
+
+def ratio(quor, peer):
+	if "error" in quor or "error" in peer or peer["time"] <= 0:
+		return None
+	return quor["time"] / peer["time"]
+
+
+def print_rows(title, work, input_bytes, results, out):
+	for tool, result in results.items():
+		r = ratio(results["quor"], result) if tool != "quor" and "quor" in results else None
+		out.append("| %s | %s | %s | %.1f | %s | %s | %s | %s |" % (
+			work.key, title, work.size_label, input_bytes / MIB, tool,
+			fmt_time(result), fmt_peak(result), "%.3f" % r if r is not None else ""))
+		if "error" in result:
+			out.append("|   | %s: %s |" % (tool, result["error"]))
+		elif result.get("wrong"):
+			out.append("|   | WRONG BYTES: %s |" % result["wrong"])
+
+
+def table_header():
+	return ["| wl | run | size | input MiB | tool | median s | peak MiB | quor/tool |",
+		"|---|---|---|---|---|---|---|---|"]
+
+
+# ---- the targets ------------------------------------------------------------------
+
+def compile_checks(key, results, checks):
+	quor = results.get("quor")
+	peers = [r for t, r in results.items() if t != "quor" and "error" not in r]
+	if not quor or "error" in quor or not peers:
+		return
+	fastest = min(peers, key=lambda r: r["time"])
+	r = quor["time"] / fastest["time"]
+	checks.append(("compile %s: quor <= 0.5 x faster peer" % key, r, r <= 0.5))
+	if key == "b" and "llvm-rc" in results and "error" not in results["llvm-rc"]:
+		r = quor["time"] / results["llvm-rc"]["time"]
+		checks.append(("compile b: quor <= 0.25 x llvm-rc", r, r <= 0.25))
+
+
+def decompile_checks(key, results, checks):
+	r = ratio(results.get("quor", {"error": 1}), results.get("windres", {"error": 1}))
+	if r is not None:
+		checks.append(("decompile %s: quor <= 0.5 x windres" % key, r, r <= 0.5))
+
+
+def memory_check(key, what, work, result, checks):
+	if "error" in result:
+		return
+	limit = 4 * work.resource_bytes() + 16 * MIB
+	checks.append(("memory %s %s: peak <= 4 x bytes + 16 MiB (%.1f MiB)" % (what, key, limit / MIB),
+		result["peak"] / limit, result["peak"] <= limit))
+
+
+# ---- the runs ---------------------------------------------------------------------
+
+def run_workload(key, size, tools, args, root):
+	work = workloads.BUILDERS[key](size)
+	paths = write_workload(work, os.path.join(root, "%s-%d" % (key, size)))
+	input_bytes = os.path.getsize(paths["script"])
+	compiled = compile_workload(work, paths, tools, args)
+	decompiled = decompile_workload(work, compiled, tools, args) if key in SCALED or key == "d" else {}
+	return work, input_bytes, compiled, decompiled
+
+
+def main_table(tools, args, root, sizes, checks, failures):
+	out = table_header()
+	for key in args.workloads:
+		work, input_bytes, compiled, decompiled = run_workload(key, sizes[key], tools, args, root)
+		print_rows("compile", work, input_bytes, compiled, out)
+		if decompiled:
+			print_rows("decompile", work, input_bytes, decompiled, out)
+		compile_checks(key, compiled, checks)
+		if key in SCALED:
+			decompile_checks(key, decompiled, checks)
+		if key in ("b", "c"):
+			memory_check(key, "compile", work, compiled["quor"], checks)
+			if "quor" in decompiled:
+				memory_check(key, "decompile", work, decompiled["quor"], checks)
+		for result in list(compiled.values()) + list(decompiled.values()):
+			if result.get("wrong"):
+				failures.append(result["wrong"])
+		sys.stdout.write("measured %s\n" % work.title)
+		sys.stdout.flush()
+	return out
+
+
+def scaling_table(tools, args, root, sizes, checks):
+	out = ["| wl | run | tool | N | 4N | 16N | t(16N)/t(N) |", "|---|---|---|---|---|---|---|"]
+	for key in [k for k in args.workloads if k in SCALED]:
+		base = max(1, int(sizes[key] * args.scaling_base))
+		runs = [run_workload(key, base * m, tools, args, root) for m in (1, 4, 16)]
+		for what, index in (("compile", 2), ("decompile", 3)):
+			for tool in runs[0][index]:
+				row = [r[index].get(tool, {"error": "absent"}) for r in runs]
+				times = [fmt_time(r) for r in row]
+				factor = None if any("error" in r for r in row) else row[2]["time"] / row[0]["time"]
+				out.append("| %s | %s | %s | %s | %s |" % (key, what, tool, " | ".join(times),
+					"%.2f" % factor if factor is not None else ""))
+				if tool == "quor" and factor is not None:
+					checks.append(("linear %s %s: t(16N) <= 18 x t(N)" % (what, key), factor, factor <= 18))
+		sys.stdout.write("scaled %s from N=%d\n" % (key, base))
+		sys.stdout.flush()
+	return out
+
+
+def tool_versions(tools):
+	lines = []
+	for tool, path in tools.items():
+		flag = "--version"
+		try:
+			text = subprocess.run([path, flag], capture_output=True, text=True, timeout=10).stdout
+		except (OSError, subprocess.SubprocessError):
+			text = ""
+		first = next((l for l in text.splitlines() if l.strip()), "unknown")
+		lines.append("- %s: `%s` (%s)" % (tool, path, first.strip()))
+	return lines
+
+
+def machine_lines():
+	cpu = "unknown"
+	try:
+		with open("/proc/cpuinfo") as f:
+			cpu = next(l.split(":", 1)[1].strip() for l in f if l.startswith("model name"))
+	except (OSError, StopIteration):
+		pass
+	load = os.getloadavg()
+	return ["- machine: %s, %d cores, load %.2f %.2f %.2f at the start" % (cpu, os.cpu_count(), *load)]
+
+
+def parse_args():
+	here = os.path.dirname(os.path.abspath(__file__))
+	p = argparse.ArgumentParser(description=__doc__)
+	p.add_argument("--quor", default=os.path.join(here, "..", "build", "quor"), help="the quor command to time")
+	p.add_argument("--llvm-rc", help="llvm-rc to compare against (found on PATH otherwise)")
+	p.add_argument("--windres", help="windres to compare against (found on PATH otherwise)")
+	p.add_argument("--no-llvm-rc", action="store_true")
+	p.add_argument("--no-windres", action="store_true")
+	p.add_argument("--runs", type=int, default=5, help="runs of each command; the median is shown")
+	p.add_argument("--scale", type=float, default=1.0, help="multiplies the workload sizes")
+	p.add_argument("--workloads", default="abcde", help="which workloads, e.g. 'ab'")
+	p.add_argument("--no-scaling", action="store_true", help="skip the N, 4N, 16N runs")
+	p.add_argument("--scaling-base", type=float, default=0.25, help="N as a fraction of the main size")
+	p.add_argument("--timeout", type=float, default=60.0, help="seconds before a run counts as failed")
+	p.add_argument("--measure", help="a built measuring launcher (compiled from measure.cpp otherwise)")
+	p.add_argument("--keep", help="write the workloads into this folder and keep them")
+	p.add_argument("--report", help="also write the tables to this Markdown file")
+	return p.parse_args()
+
+
+def main():
+	args = parse_args()
+	args.workloads = [k for k in args.workloads if k in workloads.BUILDERS]
+	if not os.access(args.quor, os.X_OK):
+		sys.exit("quor not found at %s (give --quor)" % args.quor)
+	tools = {"quor": os.path.abspath(args.quor)}
+	tools.update(find_peers(args))
+	sizes = {k: max(1, int(v * args.scale)) if k in SCALED else v for k, v in DEFAULT_SIZES.items()}
+	checks, failures = [], []
+	root = args.keep or tempfile.mkdtemp(prefix="quor-bench-")
+	global LAUNCHER
+	try:
+		LAUNCHER = args.measure or build_launcher(root)
+		lines = machine_lines() + tool_versions(tools) + [""]
+		lines += main_table(tools, args, root, sizes, checks, failures) + [""]
+		if not args.no_scaling:
+			lines += scaling_table(tools, args, root, sizes, checks) + [""]
+		lines += ["| target | value | met |", "|---|---|---|"]
+		lines += ["| %s | %.3f | %s |" % (name, value, "yes" if ok else "NO") for name, value, ok in checks]
+	finally:
+		if not args.keep:
+			shutil.rmtree(root, ignore_errors=True)
+	text = "\n".join(lines) + "\n"
+	print(text)
+	if args.report:
+		with open(args.report, "w") as f:
+			f.write(text)
+	for failure in failures:
+		print("wrong output: " + failure, file=sys.stderr)
+	return 1 if failures else 0
+
+
+if __name__ == "__main__":
+	sys.exit(main())
