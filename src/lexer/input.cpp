@@ -224,7 +224,7 @@ char* copy_ident(const char* text, size_t length)
 
 int character_token(char c)
 {
-	return c == '\0' ? YYUNDEF : (unsigned char)c;
+	return c == '\0' ? (int)YYUNDEF : (int)(unsigned char)c;
 }
 
 }  // namespace quor

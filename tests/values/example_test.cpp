@@ -11,12 +11,13 @@ namespace {
 
 const std::string source_dir = std::string(QUOR_TEST_DIR) + "/..";
 
-// The last fenced block of the document.
-std::string last_block(const std::string& doc)
+// The first fenced block after the heading of the README's example.
+std::string example_block(const std::string& doc)
 {
-	size_t end = doc.rfind("\n```");
-	size_t start = doc.rfind("```\n", end);
-	if (end == std::string::npos || start == std::string::npos)
+	size_t heading = doc.find("### A complete example");
+	size_t start = doc.find("```\n", heading);
+	size_t end = doc.find("\n```", start + 3);
+	if (heading == std::string::npos || start == std::string::npos || end == std::string::npos)
 		return "";
 	return doc.substr(start + 4, end - start - 3);
 }
@@ -25,7 +26,7 @@ TEST(LanguageExample, DocumentShowsTheExampleScript)
 {
 	std::string script = read_file(source_dir + "/examples/app.script");
 	ASSERT_FALSE(script.empty());
-	EXPECT_EQ(last_block(read_file(source_dir + "/docs/language.md")), script);
+	EXPECT_EQ(example_block(read_file(source_dir + "/README.md")), script);
 }
 
 TEST(LanguageExample, Compiles)
