@@ -16,15 +16,6 @@ using namespace quor_fuzz;
 namespace {
 
 std::string script_path, output_path, include_path;
-int free_fd = -1;
-
-int lowest_free_fd()
-{
-	int fd = dup(0);
-	close(fd);
-	return fd;
-}
-
 // A compile that says it succeeded left a resource file that reads back.
 void check_output_readable()
 {
@@ -43,7 +34,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	output_path = dir + "/out.rsrc";
 	include_path = dir + "/include";
 	copy_folder(QUOR_FUZZ_INCLUDE_DIR, include_path);
-	free_fd = lowest_free_fd();
 	return 0;
 }
 
@@ -60,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	check_error_state();
 	check(status == quor_err, "result differs from quor_err");
 	check(quor::count_mem() == 0, "tracked memory left after a compile");
-	check(lowest_free_fd() == free_fd, "a file descriptor was left open");
+	check_no_open_files();
 	if (status == 0)
 		check_output_readable();
 	else

@@ -13,15 +13,6 @@ using namespace quor_fuzz;
 namespace {
 
 std::string input_path, script_path, header_path;
-int free_fd = -1;
-
-int lowest_free_fd()
-{
-	int fd = dup(0);
-	close(fd);
-	return fd;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -30,7 +21,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	input_path = dir + "/in.rsrc";
 	script_path = dir + "/out.script";
 	header_path = script_path + ".h";
-	free_fd = lowest_free_fd();
 	return 0;
 }
 
@@ -45,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	check_error_state();
 	check(status == quor_err, "result differs from quor_err");
-	check(lowest_free_fd() == free_fd, "a file descriptor was left open");
+	check_no_open_files();
 	bool written = exists(script_path) && exists(header_path);
 	check(status == 0 ? written : !exists(script_path) && !exists(header_path),
 		status == 0 ? "decompile succeeded without its outputs" : "a failed decompile left output");

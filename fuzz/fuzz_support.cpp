@@ -111,4 +111,26 @@ void check_error_state()
 	check(memchr(quor_err_msg, '\0', sizeof quor_err_msg) != nullptr, "error message not terminated");
 }
 
+void check_no_open_files()
+{
+	DIR* dir = opendir("/proc/self/fd");
+	check(dir != nullptr, "cannot list open descriptors");
+	std::string leaked;
+	while (dirent* e = readdir(dir)) {
+		char target[4096];
+		std::string link = std::string("/proc/self/fd/") + e->d_name;
+		ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+		if (n <= 0)
+			continue;
+		target[n] = '\0';
+		if (strncmp(target, private_dir().c_str(), private_dir().size()) == 0)
+			leaked = target;
+	}
+	closedir(dir);
+	if (!leaked.empty()) {
+		fprintf(stderr, "quor fuzz: still open: %s\n", leaked.c_str());
+		fail("a file descriptor was left open");
+	}
+}
+
 }  // namespace quor_fuzz

@@ -32,6 +32,10 @@ inline void check(bool ok, const char* what)
 // The error state is always terminated text, whatever the input was.
 void check_error_state();
 
+// Fails when a descriptor on a file of the private folder is still open:
+// the library's own files, not whatever the fuzzer or sanitizer opened.
+void check_no_open_files();
+
 }  // namespace quor_fuzz
 
 #endif
