@@ -38,16 +38,18 @@ def read_info_table(block, pos, end):
 
 
 def read_res_name(raw, pos):
-	"""Skips an ordinal or a UTF-16 name; returns (ordinal or None, next)."""
+	"""Reads an ordinal or a UTF-16 name; returns (ordinal or text, next)."""
 	if struct.unpack_from("<H", raw, pos)[0] == 0xFFFF:
 		return struct.unpack_from("<H", raw, pos + 2)[0], pos + 4
-	while struct.unpack_from("<H", raw, pos)[0] != 0:
-		pos += 2
-	return None, pos + 2
+	end = pos
+	while struct.unpack_from("<H", raw, end)[0] != 0:
+		end += 2
+	return raw[pos:end].decode("utf-16-le"), end + 2
 
 
 def read_res(path):
-	"""Returns [(id, bytes)] from a Windows .res file, skipping its empty first entry."""
+	"""Returns [(id or name, bytes)] from a Windows .res file, skipping its
+	empty first entry."""
 	with open(path, "rb") as f:
 		raw = f.read()
 	out = []

@@ -115,14 +115,17 @@ def write_workload(work, folder):
 	return paths
 
 
-def check_bytes(tool, found, expected):
+def check_bytes(tool, found, expected, ordered=True):
+	"""None when found holds the expected resources; the peers may sort them."""
+	if not ordered:
+		found, expected = sorted(found, key=repr), sorted(expected, key=repr)
 	if found == expected:
 		return None
 	if len(found) != len(expected):
 		return "%s wrote %d resources, expected %d" % (tool, len(found), len(expected))
 	for (fid, fdata), (eid, edata) in zip(found, expected):
 		if fid != eid or fdata != edata:
-			return "%s: resource %d differs (%d bytes, expected %d)" % (tool, eid, len(fdata), len(edata))
+			return "%s: resource %s differs (%d bytes, expected %d)" % (tool, eid, len(fdata), len(edata))
 	return "%s: output differs" % tool
 
 
@@ -134,8 +137,10 @@ def compile_workload(work, paths, tools, args):
 		out = os.path.join(os.path.dirname(source), tool + (".rsrc" if tool == "quor" else ".res"))
 		result = measure(compile_command(tool, path, source, out), args.runs, args.timeout)
 		if "error" not in result:
-			found = readers.read_rsrc(out) if tool == "quor" else readers.read_res(out)
-			result["wrong"] = check_bytes(tool, found, work.expected)
+			if tool == "quor":
+				result["wrong"] = check_bytes(tool, readers.read_rsrc(out), work.expected)
+			else:
+				result["wrong"] = check_bytes(tool, readers.read_res(out), work.rc_expected, ordered=False)
 		result["output"] = out
 		results[tool] = result
 	return results
@@ -335,6 +340,7 @@ def main():
 	sizes = {k: max(1, int(v * args.scale)) if k in SCALED else v for k, v in DEFAULT_SIZES.items()}
 	checks, failures = [], []
 	root = args.keep or tempfile.mkdtemp(prefix="quor-bench-")
+	os.makedirs(root, exist_ok=True)
 	global LAUNCHER
 	try:
 		LAUNCHER = args.measure or build_launcher(root)

@@ -5,8 +5,9 @@
 import random
 import struct
 
-# A workload: its two scripts and the resources they must both produce,
-# as a list of (id, bytes) in statement order.
+# A workload: its two scripts and the resources they must produce, as
+# lists of (id, bytes) in statement order: quor's, and the resource
+# script's, which names a resource instead where its 16-bit ids run out.
 class Workload:
 	def __init__(self, key, title, size_label):
 		self.key = key
@@ -15,11 +16,14 @@ class Workload:
 		self.quor = []
 		self.rc = []
 		self.expected = []
+		self.rc_expected = []
 
-	def add(self, res_id, quor_text, rc_body, data):
+	def add(self, res_id, quor_text, rc_body, data, rc_name=None):
 		self.quor.append(quor_text)
-		self.rc.append("%d RCDATA\n{\n%s\n}\n" % (res_id, rc_body))
+		key = rc_name if rc_name else "%d" % res_id
+		self.rc.append("%s RCDATA\n{\n%s\n}\n" % (key, rc_body))
 		self.expected.append((res_id, bytes(data)))
+		self.rc_expected.append((rc_name if rc_name else res_id, bytes(data)))
 
 	def quor_text(self):
 		return "\n".join(self.quor) + "\n"
@@ -106,10 +110,13 @@ def flatten_message(what, fields):
 
 def strings_workload(count):
 	w = Workload("a", "%d one-string resources" % count, "N=%d" % count)
+	# Both sides name every resource, so that the count is not bound by
+	# the resource script's 16-bit ids.
 	for i in range(1, count + 1):
 		text = "string number %d" % i
-		w.add(i, "resource(%d) %s;" % (i, quor_string(text)),
-			"\t" + rc_string_with_nul(text), text.encode() + b"\0")
+		name = "S%d" % i
+		w.add(i, "resource(%d, \"%s\") %s;" % (i, name, quor_string(text)),
+			"\t" + rc_string_with_nul(text), text.encode() + b"\0", rc_name=name)
 	return w
 
 
