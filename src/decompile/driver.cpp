@@ -108,7 +108,9 @@ void examine_file(const char* path)
 	for (int32_t index = 0; resources.GetResourceInfo(index, &type, &id, &name, &length)
 		&& !write_failed(); index++) {
 		tabs = 0;
-		const void* bytes = resources.LoadResource(type, id, nullptr);
+		// By index, not by type and id: a file may hold two resources of one
+		// type and id, and the first one's bytes are not the second's.
+		const void* bytes = resources.LoadResourceAt(index, &length);
 		if (bytes == nullptr)
 			continue;
 		reset_message_budget(length);

@@ -2,6 +2,7 @@
 // to executables, decompile like the files this library writes.
 #include <gtest/gtest.h>
 
+#include "../platform/builders.h"
 #include "builders.h"
 #include "support/support.h"
 
@@ -102,6 +103,23 @@ TEST(Executable, ElfWithoutResourcesHasNone)
 	EXPECT_EQ(decompile_files({dir.file("app")}, dir.file("app.src")), QUOR_NO_RESOURCES);
 	EXPECT_STREQ(quor_err_file, dir.file("app").c_str());
 	EXPECT_FALSE(quor_test::file_exists(dir.file("app.src")));
+}
+
+// Other tools may store two resources of one type and id; each is written
+// with its own bytes, the longer second one included in full.
+TEST(PlatformFile, TwoResourcesOfOneTypeAndIdKeepTheirOwnBytes)
+{
+	platform_test::table_builder table;
+	table.type(B_STRING_TYPE).info(1, 1, "first").info(1, 2, "second").sep();
+	std::string file = platform_test::rs_file(platform_test::build_block(
+		{std::string("a", 2), std::string("a longer text", 14)}, table.with_checksum()));
+	TempDir dir;
+	quor_test::write_file(dir.file("in.rsrc"), file);
+	ASSERT_EQ(decompile_files({dir.file("in.rsrc")}, dir.file("app.src")), 0)
+		<< quor_test::error_line();
+	EXPECT_EQ(read_file(dir.file("app.src")),
+		"\nresource(1, \"first\") \"a\";\n"
+		"\nresource(1, \"second\") \"a longer text\";\n");
 }
 
 }  // namespace
