@@ -66,9 +66,21 @@ struct archive_t {
 	const char* add_on;      // null: none
 };
 
+// Whether the message holds a field other than "class" and "add_on".
+static bool has_body_field(const BMessage& message)
+{
+	const char* name;
+	for (int32_t index = 0; message.GetInfo(B_ANY_TYPE, index, &name, nullptr, nullptr) == B_OK;
+		index++)
+		if (strcmp(name, "class") != 0 && strcmp(name, "add_on") != 0)
+			return true;
+	return false;
+}
+
 // A message reads back as an archive only when the compiler would build
 // the same bytes from one: its body fields first, then "class" holding an
-// identifier, then, when present, "add_on"; and a body that is not empty.
+// identifier, then, when present, "add_on"; and a body that holds more
+// than those two names.
 static archive_t find_archive(const BMessage& message)
 {
 	int32_t count = message.CountNames(B_ANY_TYPE);
@@ -77,7 +89,7 @@ static archive_t find_archive(const BMessage& message)
 	int32_t class_index = add_on != nullptr ? count - 2 : count - 1;
 	const char* class_name = single_string_at(message, class_index, "class");
 	if (class_name == nullptr || class_index < 1 || !is_ident(class_name)
-		|| is_keyword(class_name))
+		|| is_keyword(class_name) || !has_body_field(message))
 		return archive;
 	archive.class_name = class_name;
 	archive.add_on = add_on;
