@@ -17,6 +17,11 @@ bool inside(const char* file, size_t size, const char* part, size_t length)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	const char* file = reinterpret_cast<const char*>(data);

@@ -43,6 +43,11 @@ std::unique_ptr<char[]> flatten(const BMessage& message, ssize_t* size)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	BMessage message;

@@ -1,22 +1,24 @@
 #!/bin/sh
-# Builds the fuzz targets with clang and runs one of them, or all four side
-# by side (one core each), for the given number of seconds.
+# Builds the fuzz targets with clang and runs one of them, or all of them
+# (four at a time, one core each), each for the given number of seconds.
 #   fuzz/run.sh TARGET SECONDS     TARGET: compile, decompile, unflatten,
-#   fuzz/run.sh all SECONDS                read_resources
+#   fuzz/run.sh all SECONDS                read_resources, roundtrip
 # QUOR_FUZZ_BUILD names the build folder (default: build-fuzz in the
-# checkout). New inputs gather in its corpus/ folder, crashes in artifacts/,
-# libFuzzer's output in logs/; the committed seeds are only read.
+# checkout), QUOR_FUZZ_JOBS how many targets run at once (default 4). New
+# inputs gather in its corpus/ folder, crashes in artifacts/, libFuzzer's
+# output in logs/; the committed seeds are only read.
 set -eu
 
-usage() { echo "usage: $0 compile|decompile|unflatten|read_resources|all SECONDS" >&2; exit 2; }
+usage() { echo "usage: $0 compile|decompile|unflatten|read_resources|roundtrip|all SECONDS" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 target=$1 seconds=$2
 case $seconds in ''|*[!0-9]*) usage ;; esac
-targets="compile decompile unflatten read_resources"
+targets="compile decompile unflatten read_resources roundtrip"
 case " $targets all " in *" $target "*) ;; *) usage ;; esac
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUOR_FUZZ_BUILD:-$root/build-fuzz}
+jobs=${QUOR_FUZZ_JOBS:-4}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DQUOR_FUZZ=ON -DQUOR_TESTS=OFF >/dev/null
@@ -27,20 +29,28 @@ done
 
 run_one() {
 	name=$1
+	seeds=$name
+	[ "$name" = roundtrip ] && seeds=decompile
 	mkdir -p "$build/corpus/$name" "$build/artifacts/$name" "$build/logs"
 	"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
 		-max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
-		"$build/corpus/$name" "$root/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1
+		"$build/corpus/$name" "$root/fuzz/corpus/$seeds" >"$build/logs/$name.log" 2>&1
 }
 
 status=0
-pids=
-for name in $names; do
-	run_one "$name" &
-	pids="$pids $!"
-done
-for pid in $pids; do
-	wait "$pid" || status=1
+set -- $names
+while [ $# -gt 0 ]; do
+	pids=
+	count=0
+	while [ $# -gt 0 ] && [ $count -lt "$jobs" ]; do
+		run_one "$1" &
+		pids="$pids $!"
+		count=$((count + 1))
+		shift
+	done
+	for pid in $pids; do
+		wait "$pid" || status=1
+	done
 done
 for name in $names; do
 	printf '%s: ' "$name"
