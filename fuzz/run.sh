@@ -16,6 +16,7 @@ case $seconds in ''|*[!0-9]*) usage ;; esac
 targets="compile decompile unflatten read_resources roundtrip"
 case " $targets all " in *" $target "*) ;; *) usage ;; esac
 
+command -v clang++ >/dev/null || { echo "$0: needs clang++ and libFuzzer (apt-get install clang)" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUOR_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${QUOR_FUZZ_JOBS:-4}

@@ -95,6 +95,17 @@ TEST(Limits, IncludesNestUpTo1000Deep)
 	}
 }
 
+// A name's stored size is 16 bits and counts its NUL; a longer name is
+// refused by the output file rather than cut.
+TEST(Limits, ResourceNamesUpTo65534Bytes)
+{
+	CompileResult fits = compile_text("resource(1, \"" + std::string(65534, 'n') + "\") 1;\n");
+	ASSERT_EQ(fits.status, 0) << fits.error;
+	EXPECT_NE(fits.listing.find(std::string(65534, 'n') + "\"\n"), std::string::npos);
+	CompileResult too_long = compile_text("resource(1, \"" + std::string(65535, 'n') + "\") 1;\n");
+	EXPECT_EQ(too_long.error, "QUOR_WRITE_ERR out.rsrc:0: cannot add resource (Bad value)");
+}
+
 TEST(Limits, AScriptOfAHundredThousandResources)
 {
 	std::string text;
