@@ -26,6 +26,15 @@ std::string message_bytes(std::function<void(BMessage&)> fill, uint32_t what = 0
 	return flatten(message);
 }
 
+// A message that unflattens but is not laid out as the compiler writes
+// it: its header checksum is wrong.
+std::string loose_message(std::function<void(BMessage&)> fill)
+{
+	std::string bytes = message_bytes(fill);
+	bytes[4] ^= 0x55;
+	return bytes;
+}
+
 void add(BMessage& m, const char* name, type_code type, const std::string& bytes)
 {
 	m.AddData(name, type, bytes.data(), (ssize_t)bytes.size());
@@ -266,6 +275,7 @@ std::vector<resource_t> messages()
 			add(m, "add_on", B_INT32_TYPE, bytes_of<int32_t>(1));
 		})},
 		{code("ARCV"), 15, "", archive("Outer", nullptr, 0, nested)},
+		{B_RAW_TYPE, 16, "", loose_message(one)},
 	};
 }
 
