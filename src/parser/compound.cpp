@@ -4,6 +4,8 @@
 #include "parser/compound.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "compile/abort.h"
 #include "compile/memory.h"
@@ -57,22 +59,36 @@ data_t make_builtin_default(type_t t)
 	return d;
 }
 
-// The slot of the field named name; aborts with "unknown field %s".
-int32_t find_named_field(type_t t, const char* name)
-{
-	for (int32_t i = 0; i < t.count; i++)
-		if (strcmp(t.fields[i].name, name) == 0)
-			return i;
-	abort_compile(QUOR_COMPILE_ERR, "unknown field %s", name);
-}
+// Finds the slot of each value of one compound literal. A scan per value
+// would make a type of many fields cost the square of its size, so named
+// values go through an index of the field names, built on first use
+// (the first field of a name wins), and positional values through a
+// cursor: slots only ever fill, so the first empty one never moves back.
+struct slot_finder_t {
+	type_t type;
+	int32_t next_empty = 0;
+	std::unordered_map<std::string_view, int32_t> by_name;
 
-int32_t find_empty_slot(type_t t, const data_t* slots)
-{
-	for (int32_t i = 0; i < t.count; i++)
-		if (slots[i].ptr == nullptr)
-			return i;
-	abort_compile(QUOR_COMPILE_ERR, "too many fields");
-}
+	int32_t named(const char* name)
+	{
+		if (by_name.empty())
+			for (int32_t i = 0; i < type.count; i++)
+				by_name.emplace(type.fields[i].name, i);
+		auto it = by_name.find(name);
+		if (it == by_name.end())
+			abort_compile(QUOR_COMPILE_ERR, "unknown field %s", name);
+		return it->second;
+	}
+
+	int32_t empty(const data_t* slots)
+	{
+		while (next_empty < type.count && slots[next_empty].ptr != nullptr)
+			next_empty++;
+		if (next_empty == type.count)
+			abort_compile(QUOR_COMPILE_ERR, "too many fields");
+		return next_empty;
+	}
+};
 
 // The slot's bytes as they go into the value: cut or padded to the
 // field's fixed size.
@@ -106,14 +122,15 @@ data_t* fill_slots(type_t t, list_t values)
 	data_t* slots = static_cast<data_t*>(alloc_mem(bytes));
 	memset(slots, 0, bytes);
 	data_t* items = static_cast<data_t*>(values.items);
+	slot_finder_t finder{t, 0, {}};
 	for (int32_t i = 0; i < values.count; i++) {
 		data_t v = items[i];
 		char* name = v.name;
 		int32_t slot;
 		if (name == nullptr) {
-			slot = find_empty_slot(t, slots);
+			slot = finder.empty(slots);
 		} else {
-			slot = find_named_field(t, name);
+			slot = finder.named(name);
 			free_mem(slots[slot].ptr);  // a later value replaces an earlier one
 			slots[slot].ptr = nullptr;
 		}
