@@ -65,6 +65,10 @@ class Failed(Exception):
 	pass
 
 
+class TimedOut(Failed):
+	pass
+
+
 def build_launcher(root):
 	"""Compiles the measuring launcher into root; returns its path."""
 	source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "measure.cpp")
@@ -84,7 +88,7 @@ def run_once(command, timeout):
 		raise Failed("launcher failed: " + proc.stderr.strip()[:300])
 	elapsed, peak_kib, code = float(fields[0]), int(fields[1]), int(fields[2])
 	if code == 128 + 9:
-		raise Failed("timed out after %g s" % timeout)
+		raise TimedOut("timed out after %g s" % timeout)
 	if code != 0:
 		raise Failed("exit %d: %s" % (code, proc.stderr.strip()[:300]))
 	return elapsed, peak_kib * 1024
@@ -96,11 +100,26 @@ def measure(command, runs, timeout):
 	for _ in range(runs):
 		try:
 			elapsed, peak = run_once(command, timeout)
+		except TimedOut as failure:
+			# The timeout is a lower bound of the time, which still bounds
+			# quor's ratio to it from above.
+			return {"error": str(failure), "at_least": timeout}
 		except Failed as failure:
 			return {"error": str(failure)}
 		times.append(elapsed)
 		peaks.append(peak)
 	return {"time": statistics.median(times), "peak": statistics.median(peaks)}
+
+
+def measure_unless_too_slow(kind, tool, command, args):
+	"""Measures, except where the scaling runs saw this tool time out on a
+	smaller input: a larger one takes at least as long."""
+	if args.timed_out is not None and (kind, tool) in args.timed_out:
+		return {"error": "skipped", "at_least": args.timeout}
+	result = measure(command, args.runs, args.timeout)
+	if args.timed_out is not None and "at_least" in result:
+		args.timed_out.add((kind, tool))
+	return result
 
 
 # ---- one workload ---------------------------------------------------------------
@@ -135,7 +154,7 @@ def compile_workload(work, paths, tools, args):
 	for tool, path in tools.items():
 		source = paths["script"] if tool == "quor" else paths["rc"]
 		out = os.path.join(os.path.dirname(source), tool + (".rsrc" if tool == "quor" else ".res"))
-		result = measure(compile_command(tool, path, source, out), args.runs, args.timeout)
+		result = measure_unless_too_slow("compile", tool, compile_command(tool, path, source, out), args)
 		if "error" not in result:
 			if tool == "quor":
 				result["wrong"] = check_bytes(tool, readers.read_rsrc(out), work.expected)
@@ -146,15 +165,23 @@ def compile_workload(work, paths, tools, args):
 	return results
 
 
+def decompile_source(tool, compiled):
+	"""The resources a decompiler reads: quor's own, or a peer's .res."""
+	for maker in (("quor",) if tool == "quor" else ("llvm-rc", "windres")):
+		if maker in compiled and "error" not in compiled[maker]:
+			return compiled[maker]["output"]
+	return None
+
+
 def decompile_workload(work, compiled, tools, args):
-	"""Times quor and windres decompiling the resources each compiled."""
+	"""Times quor and windres decompiling the same resources."""
 	results = {}
 	for tool in ("quor", "windres"):
-		if tool not in tools or "error" in compiled.get(tool, {"error": 1}):
+		source = decompile_source(tool, compiled)
+		if tool not in tools or source is None:
 			continue
-		source = compiled[tool]["output"]
 		out = source + (".script" if tool == "quor" else ".rc")
-		result = measure(decompile_command(tool, tools[tool], source, out), args.runs, args.timeout)
+		result = measure_unless_too_slow("decompile", tool, decompile_command(tool, tools[tool], source, out), args)
 		if tool == "quor" and "error" not in result:
 			result["wrong"] = check_round_trip(work, tools["quor"], out, args)
 		results[tool] = result
@@ -173,6 +200,8 @@ def check_round_trip(work, quor, script, args):
 # ---- reporting ------------------------------------------------------------------
 
 def fmt_time(result):
+	if "at_least" in result:
+		return "> %g" % result["at_least"]
 	if "error" in result:
 		return "failed"
 	return "%.4f" % result["time"]
@@ -182,19 +211,35 @@ def fmt_peak(result):
 	return "-" if "error" in result else "%.1f" % (result["peak"] / MIB)
 
 
+def peer_time(peer):
+	"""A peer's time, or the lower bound a timed-out peer leaves."""
+	if "at_least" in peer:
+		return peer["at_least"]
+	return None if "error" in peer else peer["time"]
+
+
 def ratio(quor, peer):
-	if "error" in quor or "error" in peer or peer["time"] <= 0:
+	"""quor/peer; against a timed-out peer an upper bound."""
+	time = peer_time(peer)
+	if "error" in quor or not time:
 		return None
-	return quor["time"] / peer["time"]
+	return quor["time"] / time
+
+
+def fmt_ratio(quor, peer):
+	r = ratio(quor, peer)
+	if r is None:
+		return ""
+	return ("< %.3f" if "at_least" in peer else "%.3f") % r
 
 
 def print_rows(title, work, input_bytes, results, out):
 	for tool, result in results.items():
-		r = ratio(results["quor"], result) if tool != "quor" and "quor" in results else None
+		r = fmt_ratio(results["quor"], result) if tool != "quor" and "quor" in results else ""
 		out.append("| %s | %s | %s | %.1f | %s | %s | %s | %s |" % (
 			work.key, title, work.size_label, input_bytes / MIB, tool,
-			fmt_time(result), fmt_peak(result), "%.3f" % r if r is not None else ""))
-		if "error" in result:
+			fmt_time(result), fmt_peak(result), r))
+		if "error" in result and "at_least" not in result:
 			out.append("|   | %s: %s |" % (tool, result["error"]))
 		elif result.get("wrong"):
 			out.append("|   | WRONG BYTES: %s |" % result["wrong"])
@@ -209,14 +254,13 @@ def table_header():
 
 def compile_checks(key, results, checks):
 	quor = results.get("quor")
-	peers = [r for t, r in results.items() if t != "quor" and "error" not in r]
+	peers = [r for t, r in results.items() if t != "quor" and peer_time(r)]
 	if not quor or "error" in quor or not peers:
 		return
-	fastest = min(peers, key=lambda r: r["time"])
-	r = quor["time"] / fastest["time"]
+	r = ratio(quor, min(peers, key=peer_time))
 	checks.append(("compile %s: quor <= 0.5 x faster peer" % key, r, r <= 0.5))
-	if key == "b" and "llvm-rc" in results and "error" not in results["llvm-rc"]:
-		r = quor["time"] / results["llvm-rc"]["time"]
+	r = ratio(quor, results.get("llvm-rc", {"error": 1}))
+	if key == "b" and r is not None:
 		checks.append(("compile b: quor <= 0.25 x llvm-rc", r, r <= 0.25))
 
 
@@ -271,7 +315,9 @@ def scaling_table(tools, args, root, sizes, checks):
 	out = ["| wl | run | tool | N | 4N | 16N | t(16N)/t(N) |", "|---|---|---|---|---|---|---|"]
 	for key in [k for k in args.workloads if k in SCALED]:
 		base = max(1, int(sizes[key] * args.scaling_base))
+		args.timed_out = set()
 		runs = [run_workload(key, base * m, tools, args, root) for m in (1, 4, 16)]
+		args.timed_out = None
 		for what, index in (("compile", 2), ("decompile", 3)):
 			for tool in runs[0][index]:
 				row = [r[index].get(tool, {"error": "absent"}) for r in runs]
@@ -323,7 +369,7 @@ def parse_args():
 	p.add_argument("--workloads", default="abcde", help="which workloads, e.g. 'ab'")
 	p.add_argument("--no-scaling", action="store_true", help="skip the N, 4N, 16N runs")
 	p.add_argument("--scaling-base", type=float, default=0.25, help="N as a fraction of the main size")
-	p.add_argument("--timeout", type=float, default=60.0, help="seconds before a run counts as failed")
+	p.add_argument("--timeout", type=int, default=60, help="whole seconds before a run counts as failed")
 	p.add_argument("--measure", help="a built measuring launcher (compiled from measure.cpp otherwise)")
 	p.add_argument("--keep", help="write the workloads into this folder and keep them")
 	p.add_argument("--report", help="also write the tables to this Markdown file")
@@ -333,6 +379,7 @@ def parse_args():
 def main():
 	args = parse_args()
 	args.workloads = [k for k in args.workloads if k in workloads.BUILDERS]
+	args.timed_out = None
 	if not os.access(args.quor, os.X_OK):
 		sys.exit("quor not found at %s (give --quor)" % args.quor)
 	tools = {"quor": os.path.abspath(args.quor)}
