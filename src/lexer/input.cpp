@@ -55,11 +55,34 @@ void reserve_lexbuf(size_t count)
 	lexsize = size;
 }
 
-int hex_digit(char c)
+// The value of each hexadecimal digit character; raw data is made of
+// little else, so a table beats the comparisons.
+struct hex_table_t {
+	unsigned char value[256] = {};
+	constexpr hex_table_t()
+	{
+		for (int c = '0'; c <= '9'; c++)
+			value[c] = (unsigned char)(c - '0');
+		for (int c = 'a'; c <= 'f'; c++)
+			value[c] = value[c - 'a' + 'A'] = (unsigned char)(c - 'a' + 10);
+	}
+};
+constexpr hex_table_t hex_table;
+
+unsigned char hex_digit(char c)
+{
+	return hex_table.value[(unsigned char)c];
+}
+
+// A character's value as a digit of any base up to 36; 36 for anything
+// that is no digit.
+int digit_value(char c)
 {
 	if (c >= '0' && c <= '9')
 		return c - '0';
-	return (c | 0x20) - 'a' + 10;
+	if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+		return (c | 0x20) - 'a' + 10;
+	return 36;
 }
 
 data_t literal_value(const char* type_name, bool add_nul)
@@ -189,8 +212,22 @@ size_t read_input(char* buffer, size_t size)
 
 uint64_t parse_integer(const char* digits, int base)
 {
-	// strtoull saturates at its largest value on overflow.
-	return strtoull(digits, nullptr, base);
+	// The rules hand over only digits of the base, so no sign, blank or
+	// prefix needs skipping; like strtoull, it stops at the first other
+	// character and saturates at the largest value on overflow. Up to
+	// safe, one more digit of any base up to 36 cannot overflow.
+	const uint64_t safe = UINT64_MAX / 36;
+	uint64_t value = 0;
+	for (const char* c = digits;; c++) {
+		int digit = digit_value(*c);
+		if (digit >= base)
+			return value;
+		if (value <= safe)
+			value = value * (uint64_t)base + (uint64_t)digit;
+		else if (__builtin_mul_overflow(value, (uint64_t)base, &value)
+				|| __builtin_add_overflow(value, (uint64_t)digit, &value))
+			return UINT64_MAX;
+	}
 }
 
 uint32_t parse_decimal_code(const char* digits)

@@ -97,9 +97,16 @@ data_t bool_literal(bool b)
 	return cast(get_type("bool"), make_bool(b));
 }
 
+// What the cast of the 64-bit literal to int32 gives, its low 32 bits,
+// built without the intermediate 8-byte value: arrays of integers are
+// made of little else.
 data_t int_literal(uint64_t v)
 {
-	return cast(get_type("int32"), make_int(v));
+	data_t d = make_data(4, get_type("int32"));
+	uint8_t* bytes = static_cast<uint8_t*>(d.ptr);
+	for (int i = 0; i < 4; i++)
+		bytes[i] = (uint8_t)(v >> (8 * i));
+	return d;
 }
 
 data_t float_literal(double d)

@@ -201,7 +201,7 @@ type
 	: IDENT '{' typefields '}'			{ $$ = make_type($1, $3); }
 	| IDENT '{' '}'					{ $$ = make_type($1, empty_list()); }
 	| IDENT expr					{ $$ = make_type($1, make_data_list($2)); }
-	| type_or_define				{ $$ = $1; }
+	| type_or_define
 	;
 
 type_or_define
@@ -215,7 +215,7 @@ typefields
 
 typefield
 	: IDENT '=' expr				{ $$ = named_field_value($1, $3); }
-	| expr						{ $$ = $1; }
+	| expr
 	;
 
 /* Expressions */
@@ -230,7 +230,7 @@ expr
 	| expr '^' expr					{ $$ = binary_expr($1, $3, '^'); }
 	| expr '&' expr					{ $$ = binary_expr($1, $3, '&'); }
 	| '~' expr %prec FLIP				{ $$ = unary_expr($2, '~'); }
-	| data						{ $$ = $1; }
+	| data
 	;
 
 /* Literals and typecasts */
@@ -239,12 +239,12 @@ data
 	: BOOL						{ $$ = bool_literal($1); }
 	| integer					{ $$ = int_literal($1); }
 	| float						{ $$ = float_literal($1); }
-	| STRING					{ $$ = $1; }
-	| RAW						{ $$ = $1; }
-	| array						{ $$ = $1; }
-	| message					{ $$ = $1; }
-	| archive					{ $$ = $1; }
-	| type						{ $$ = $1; }
+	| STRING
+	| RAW
+	| array
+	| message
+	| archive
+	| type
 	| '(' expr ')'					{ $$ = $2; }
 	| typecast BOOL					{ $$ = cast($1, make_bool($2)); }
 	| typecast integer				{ $$ = cast($1, make_int($2)); }
@@ -273,12 +273,12 @@ datatype
 	;
 
 integer
-	: INTEGER					{ $$ = $1; }
+	: INTEGER
 	| '-' INTEGER					{ $$ = 0 - $2; }
 	;
 
 float
-	: FLOAT						{ $$ = $1; }
+	: FLOAT
 	| '-' FLOAT					{ $$ = -$2; }
 	;
 

@@ -2,7 +2,9 @@
 // maps keyed by the name pointers they are given, compared by content.
 #include "parser/tables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "compile/abort.h"
@@ -19,6 +21,23 @@ struct ident_compare_t {
 std::map<const char*, int32_t, ident_compare_t> symbol_table;
 std::map<const char*, type_t, ident_compare_t> type_table;
 std::map<const char*, define_t, ident_compare_t> define_table;
+
+// Every literal asks for its type by name ("int32", "raw", ...), so the
+// entries found are remembered by the name pointer asked with. A map entry
+// and its key stay where they are until the tables are cleared; a hit is
+// still confirmed by content unless it is the key itself, since a freed
+// identifier's address can come back holding another name.
+struct type_hit_t {
+	const char* asked;
+	const std::pair<const char* const, type_t>* entry;
+};
+constexpr size_t type_hit_count = 16;
+type_hit_t type_hits[type_hit_count];
+
+type_hit_t& type_hit_slot(const char* name)
+{
+	return type_hits[(reinterpret_cast<uintptr_t>(name) >> 3) % type_hit_count];
+}
 
 }  // namespace
 
@@ -71,9 +90,14 @@ void add_user_type(id_t id, uint32_t code, char* name, list_t fields)
 
 type_t get_type(const char* name)
 {
+	type_hit_t& hit = type_hit_slot(name);
+	if (hit.entry != nullptr && hit.asked == name
+			&& (hit.entry->first == name || strcmp(hit.entry->first, name) == 0))
+		return hit.entry->second;
 	auto it = type_table.find(name);
 	if (it == type_table.end())
 		abort_compile(QUOR_COMPILE_ERR, "unknown type %s", name);
+	hit = type_hit_t{name, &*it};
 	return it->second;
 }
 
@@ -109,6 +133,7 @@ void clear_tables()
 {
 	symbol_table.clear();
 	type_table.clear();
+	std::fill(std::begin(type_hits), std::end(type_hits), type_hit_t{nullptr, nullptr});
 	define_table.clear();
 }
 

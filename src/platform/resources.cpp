@@ -245,9 +245,14 @@ status_t fail_temporary(int fd, const std::string& name, int err)
 	return status_from_errno(err);
 }
 
-// Writes, flushes and renames the temporary file over the target; on any
-// failure the temporary file is removed and the target left as it was.
-status_t replace_file(const std::string& target, const std::vector<Resource>& resources)
+// Writes and renames the temporary file over the target; on any failure
+// the temporary file is removed and the target left as it was. Only a
+// file that carries resources read from the old one (a merge) is forced
+// to disk before and after the rename: those bytes exist nowhere else,
+// while a plain compile's output is made again from its scripts, and
+// forcing it would cost more than the whole run of a small script.
+status_t replace_file(const std::string& target, const std::vector<Resource>& resources,
+	bool durable)
 {
 	std::string name = temporary_name(target);
 	int fd = mkstemp(&name[0]);
@@ -259,14 +264,15 @@ status_t replace_file(const std::string& target, const std::vector<Resource>& re
 	status_t status = write_resources(fd, resources);
 	if (status != B_OK)
 		return fail_temporary(fd, name, -status);
-	if (fsync(fd) != 0)
+	if (durable && fsync(fd) != 0)
 		return fail_temporary(fd, name, errno);
 	int closed = close(fd);
 	if (closed != 0)
 		return fail_temporary(-1, name, errno);
 	if (rename(name.c_str(), target.c_str()) != 0)
 		return fail_temporary(-1, name, errno);
-	sync_folder(target);
+	if (durable)
+		sync_folder(target);
 	return B_OK;
 }
 
@@ -411,7 +417,7 @@ status_t BResources::Sync()
 		return B_NO_INIT;
 	if ((file_->Mode() & 3) == B_READ_ONLY)
 		return status_from_errno(EBADF);
-	return replace_file(file_->Path(), resources_);
+	return replace_file(file_->Path(), resources_, file_bytes_ != nullptr);
 }
 
 void BResources::Unset()
