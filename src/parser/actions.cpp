@@ -2,6 +2,7 @@
 // field declarations, literals, bare names, message fields and type names.
 #include "parser/actions.h"
 
+#include "compile/abort.h"
 #include "compile/memory.h"
 #include "parser/compound.h"
 #include "parser/expr.h"
@@ -86,6 +87,9 @@ field_t make_sized_field(type_t type, char* name, uint64_t size, data_t* value)
 	field_t f;
 	f.type = type;
 	f.name = name;
+	// A size past 32 bits would otherwise wrap to some other size.
+	if (size > UINT32_MAX)
+		abort_compile(QUOR_COMPILE_ERR, "invalid size %lu", (unsigned long)size);
 	f.resize = (uint32_t)size;
 	data_t d = value != nullptr ? cast(type, *value) : make_default(type);
 	f.data = resize_data(d, f.resize);

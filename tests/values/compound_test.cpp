@@ -138,7 +138,7 @@ TEST_F(Compound, DeclaredDefaults)
 TEST_F(Compound, DeclarationRefusals)
 {
 	EXPECT_EQ(abort_message([&] { sized("string", "s", 0); }), "invalid size 0");
-	EXPECT_EQ(abort_message([&] { sized("string", "s", 0x100000000ULL); }), "invalid size 0");
+	EXPECT_EQ(abort_message([&] { sized("string", "s", 0x100000000ULL); }), "invalid size 4294967296");
 	EXPECT_EQ(abort_message([&] {
 		data_t f = float_literal(1.0);
 		make_field(get_type("int32"), tracked("n"), &f);
