@@ -41,6 +41,12 @@ void* alloc_mem(size_t size)
 {
 	if (size > SIZE_MAX - sizeof(block_header))
 		abort_compile(B_NO_MEMORY, "out of memory");
+#ifdef QUOR_ALLOC_LIMIT
+	// Fuzzing builds cap each block, so that a script asking for gigabytes
+	// takes the out-of-memory path instead of the machine's memory.
+	if (size > (size_t)QUOR_ALLOC_LIMIT)
+		abort_compile(B_NO_MEMORY, "out of memory");
+#endif
 	block_header* h = static_cast<block_header*>(malloc(sizeof(block_header) + size));
 	if (h == nullptr)
 		abort_compile(B_NO_MEMORY, "out of memory");

@@ -106,6 +106,22 @@ TEST(Limits, ResourceNamesUpTo65534Bytes)
 	EXPECT_EQ(too_long.error, "QUOR_WRITE_ERR out.rsrc:0: cannot add resource (Bad value)");
 }
 
+// A sized field takes the whole size it names, up to 32 bits; a size past
+// them is refused rather than wrapped to some other size.
+TEST(Limits, FieldSizesUpTo32Bits)
+{
+	const std::string type = "type #'SIZE' sized { string s[";
+	CompileResult fits = compile_text(type + "16777216] };\nresource(1) sized { \"abc\" };\n");
+	ASSERT_EQ(fits.status, 0) << fits.error;
+	const std::string head = "'SIZE' 1 16777216 \"\"\n  61 62 63 00 00";
+	EXPECT_EQ(fits.listing.substr(0, head.size()), head);
+	for (const char* size : {"4294967296", "4294967297", "99999999999999999999999"}) {
+		CompileResult refused = compile_text(type + size + "] };\n");
+		std::string shown = size[0] == '9' ? "18446744073709551615" : size;
+		EXPECT_EQ(refused.error, "QUOR_COMPILE_ERR test.script:1: invalid size " + shown);
+	}
+}
+
 TEST(Limits, AScriptOfAHundredThousandResources)
 {
 	std::string text;
