@@ -334,6 +334,7 @@ status_t BResources::read_file()
 	if (status != B_OK)
 		return status;
 	resources_.reserve(found.size());
+	index_.reserve(found.size());
 	for (const found_resource_t& entry : found) {
 		const void* nul = memchr(entry.name, '\0', entry.name_size);
 		size_t length = nul ? (size_t)((const char*)nul - entry.name) : entry.name_size;

@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -68,7 +69,16 @@ private:
 	BFile* file_ = nullptr;
 	std::unique_ptr<char[]> file_bytes_;
 	std::vector<Resource> resources_;
-	std::map<std::pair<type_code, int32_t>, size_t> index_;
+	// Hashed, not ordered: every resource added or loaded looks itself up,
+	// and a tree of a million entries makes each lookup a chain of cache
+	// misses.
+	struct key_hash {
+		size_t operator()(const std::pair<type_code, int32_t>& key) const
+		{
+			return std::hash<uint64_t>()((uint64_t)key.first << 32 | (uint32_t)key.second);
+		}
+	};
+	std::unordered_map<std::pair<type_code, int32_t>, size_t, key_hash> index_;
 };
 
 #endif
