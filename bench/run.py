@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-# Side-by-side timings of quor against other platforms' resource compilers:
-# generates each workload in both script languages, checks that every tool
-# writes the same resource bytes, then prints median times, peak memory,
-# the ratios quor/peer, the scaling factors and whether the targets hold.
+"""Side-by-side timings of quor against other platforms' resource compilers.
+
+Generates each workload in both script languages, checks that every tool
+writes the same resource bytes, then prints median times, peak memory, the
+ratios quor/peer, the scaling factors and whether the targets hold. Peers
+that are not installed are left out.
+"""
 import argparse
 import os
 import shutil
@@ -340,8 +343,10 @@ def tool_versions(tools):
 			text = subprocess.run([path, flag], capture_output=True, text=True, timeout=10).stdout
 		except (OSError, subprocess.SubprocessError):
 			text = ""
-		first = next((l for l in text.splitlines() if l.strip()), "unknown")
-		lines.append("- %s: `%s` (%s)" % (tool, path, first.strip()))
+		first = next((l for l in text.splitlines() if l.strip()), "")
+		# llvm-rc has no --version; its real path names its release.
+		version = first.strip() if any(c.isdigit() for c in first) else "no version output"
+		lines.append("- %s: `%s` (%s)" % (tool, os.path.realpath(path), version))
 	return lines
 
 
