@@ -164,15 +164,24 @@ static int open_output(const char* path)
 	return fd;
 }
 
-// Empties an opened output and puts a stream on it; null with errno set.
-static FILE* start_stream(int fd)
+// The text goes out a few bytes at a time; with the usual few KiB of
+// buffer, a large script took more time in write calls than in writing.
+constexpr size_t stream_buffer_size = 1 << 18;
+static char script_buffer[stream_buffer_size];
+static char header_buffer[stream_buffer_size];
+
+// Empties an opened output and puts a stream on it, writing through
+// buffer; null with errno set.
+static FILE* start_stream(int fd, char* buffer)
 {
 	FILE* stream = ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
 	if (stream == nullptr) {
 		int error = errno;
 		close(fd);
 		errno = error;
+		return nullptr;
 	}
+	setvbuf(stream, buffer, _IOFBF, stream_buffer_size);
 	return stream;
 }
 
@@ -199,7 +208,7 @@ status_t open_output_files()
 			return status;
 		}
 	}
-	quor_file = start_stream(script_fd);
+	quor_file = start_stream(script_fd, script_buffer);
 	if (quor_file == nullptr) {
 		if (header_fd >= 0)
 			close(header_fd);
@@ -207,7 +216,7 @@ status_t open_output_files()
 	}
 	if (header_fd < 0)
 		return B_OK;
-	header_file = start_stream(header_fd);
+	header_file = start_stream(header_fd, header_buffer);
 	if (header_file == nullptr) {
 		status_t status = refuse_output(header_name);
 		fclose(quor_file);
