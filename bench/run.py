@@ -97,32 +97,45 @@ def run_once(command, timeout):
 	return elapsed, peak_kib * 1024
 
 
-def measure(command, runs, timeout):
-	"""Median time and median peak memory of several runs, or the failure text."""
-	times, peaks = [], []
-	for _ in range(runs):
-		try:
-			elapsed, peak = run_once(command, timeout)
-		except TimedOut as failure:
-			# The timeout is a lower bound of the time, which still bounds
-			# quor's ratio to it from above.
-			return {"error": str(failure), "at_least": timeout}
-		except Failed as failure:
-			return {"error": str(failure)}
-		times.append(elapsed)
-		peaks.append(peak)
-	return {"time": statistics.median(times), "peak": statistics.median(peaks)}
+def run_into(result, command, timeout):
+	"""Adds one run's time and peak to result; records a failure instead."""
+	try:
+		elapsed, peak = run_once(command, timeout)
+	except TimedOut as failure:
+		# The timeout is a lower bound of the time, which still bounds
+		# quor's ratio to it from above.
+		result.update(error=str(failure), at_least=timeout)
+		return
+	except Failed as failure:
+		result["error"] = str(failure)
+		return
+	result["times"].append(elapsed)
+	result["peaks"].append(peak)
 
 
-def measure_unless_too_slow(kind, tool, command, args):
-	"""Measures, except where the scaling runs saw this tool time out on a
-	smaller input: a larger one takes at least as long."""
-	if args.timed_out is not None and (kind, tool) in args.timed_out:
-		return {"error": "skipped", "at_least": args.timeout}
-	result = measure(command, args.runs, args.timeout)
-	if args.timed_out is not None and "at_least" in result:
-		args.timed_out.add((kind, tool))
-	return result
+def measure_side_by_side(kind, commands, args):
+	"""Runs every tool's command args.runs times, in rounds that take the
+	tools in turn (each round in another order), so that a change in the
+	machine's load falls on all of them alike. Returns each tool's median
+	time and peak memory, or its failure."""
+	results = {tool: {"times": [], "peaks": []} for tool in commands}
+	for tool in commands:
+		if args.timed_out is not None and (kind, tool) in args.timed_out:
+			# The scaling runs saw it time out on a smaller input.
+			results[tool].update(error="skipped", at_least=args.timeout)
+	order = list(commands)
+	for round_number in range(args.runs):
+		turn = order[round_number % len(order):] + order[:round_number % len(order)]
+		for tool in turn:
+			if "error" not in results[tool]:
+				run_into(results[tool], commands[tool], args.timeout)
+	for tool, result in results.items():
+		if "at_least" in result and args.timed_out is not None:
+			args.timed_out.add((kind, tool))
+		if "error" not in result:
+			result["time"] = statistics.median(result["times"])
+			result["peak"] = statistics.median(result["peaks"])
+	return results
 
 
 # ---- one workload ---------------------------------------------------------------
@@ -153,18 +166,20 @@ def check_bytes(tool, found, expected, ordered=True):
 
 def compile_workload(work, paths, tools, args):
 	"""Times every compiler on the workload; checks their bytes once."""
-	results = {}
+	commands, outputs = {}, {}
 	for tool, path in tools.items():
 		source = paths["script"] if tool == "quor" else paths["rc"]
-		out = os.path.join(os.path.dirname(source), tool + (".rsrc" if tool == "quor" else ".res"))
-		result = measure_unless_too_slow("compile", tool, compile_command(tool, path, source, out), args)
-		if "error" not in result:
-			if tool == "quor":
-				result["wrong"] = check_bytes(tool, readers.read_rsrc(out), work.expected)
-			else:
-				result["wrong"] = check_bytes(tool, readers.read_res(out), work.rc_expected, ordered=False)
-		result["output"] = out
-		results[tool] = result
+		outputs[tool] = os.path.join(os.path.dirname(source), tool + (".rsrc" if tool == "quor" else ".res"))
+		commands[tool] = compile_command(tool, path, source, outputs[tool])
+	results = measure_side_by_side("compile", commands, args)
+	for tool, result in results.items():
+		result["output"] = outputs[tool]
+		if "error" in result:
+			continue
+		if tool == "quor":
+			result["wrong"] = check_bytes(tool, readers.read_rsrc(outputs[tool]), work.expected)
+		else:
+			result["wrong"] = check_bytes(tool, readers.read_res(outputs[tool]), work.rc_expected, ordered=False)
 	return results
 
 
@@ -178,16 +193,16 @@ def decompile_source(tool, compiled):
 
 def decompile_workload(work, compiled, tools, args):
 	"""Times quor and windres decompiling the same resources."""
-	results = {}
+	commands, outputs = {}, {}
 	for tool in ("quor", "windres"):
 		source = decompile_source(tool, compiled)
 		if tool not in tools or source is None:
 			continue
-		out = source + (".script" if tool == "quor" else ".rc")
-		result = measure_unless_too_slow("decompile", tool, decompile_command(tool, tools[tool], source, out), args)
-		if tool == "quor" and "error" not in result:
-			result["wrong"] = check_round_trip(work, tools["quor"], out, args)
-		results[tool] = result
+		outputs[tool] = source + (".script" if tool == "quor" else ".rc")
+		commands[tool] = decompile_command(tool, tools[tool], source, outputs[tool])
+	results = measure_side_by_side("decompile", commands, args)
+	if "quor" in results and "error" not in results["quor"]:
+		results["quor"]["wrong"] = check_round_trip(work, tools["quor"], outputs["quor"], args)
 	return results
 
 
