@@ -16,6 +16,7 @@ using namespace quor_fuzz;
 namespace {
 
 std::string script_path, output_path, include_path;
+
 // A compile that says it succeeded left a resource file that reads back.
 void check_output_readable()
 {

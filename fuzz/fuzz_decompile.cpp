@@ -13,6 +13,7 @@ using namespace quor_fuzz;
 namespace {
 
 std::string input_path, script_path, header_path;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
