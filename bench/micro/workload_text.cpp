@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace quor_bench {
 
@@ -50,20 +52,41 @@ std::string ints_script(size_t count)
 	return text + "\n};\n";
 }
 
-static const std::string& scratch_folder()
-{
-	static std::string folder = [] {
+namespace {
+
+// The folder and every file named in it, removed when the process ends.
+struct scratch_t {
+	std::string folder;
+	std::set<std::string> files;
+
+	scratch_t()
+	{
 		char pattern[] = "/tmp/quor-micro-XXXXXX";
 		if (mkdtemp(pattern) == nullptr)
 			throw std::runtime_error("cannot make a scratch folder");
-		return std::string(pattern);
-	}();
+		folder = pattern;
+	}
+	~scratch_t()
+	{
+		for (const std::string& file : files)
+			unlink(file.c_str());
+		rmdir(folder.c_str());
+	}
+};
+
+scratch_t& scratch()
+{
+	static scratch_t folder;
 	return folder;
 }
 
+}  // namespace
+
 std::string scratch_path(const std::string& name)
 {
-	return scratch_folder() + "/" + name;
+	std::string path = scratch().folder + "/" + name;
+	scratch().files.insert(path);
+	return path;
 }
 
 std::string write_scratch(const std::string& name, const std::string& text)
