@@ -23,6 +23,21 @@ struct alignas(16) block_header {
 block_header mem_list = {&mem_list, &mem_list, 0};
 size_t mem_count = 0;
 
+// Small blocks (a number literal's bytes, a name) are taken and given back
+// once per element of a long list; freed ones are kept, linked through
+// next, for the next request, and released with the sweep.
+constexpr size_t small_size = 16;
+block_header* small_blocks = nullptr;
+
+void link_block(block_header* h)
+{
+	h->prev = mem_list.prev;
+	h->next = &mem_list;
+	mem_list.prev->next = h;
+	mem_list.prev = h;
+	mem_count++;
+}
+
 block_header* header_of(void* block)
 {
 	return static_cast<block_header*>(block) - 1;
@@ -47,15 +62,19 @@ void* alloc_mem(size_t size)
 	if (size > (size_t)QUOR_ALLOC_LIMIT)
 		abort_compile(B_NO_MEMORY, "out of memory");
 #endif
+	if (size <= small_size && small_blocks != nullptr) {
+		block_header* h = small_blocks;
+		small_blocks = h->next;
+		link_block(h);
+		return h + 1;
+	}
+	if (size < small_size)
+		size = small_size;
 	block_header* h = static_cast<block_header*>(malloc(sizeof(block_header) + size));
 	if (h == nullptr)
 		abort_compile(B_NO_MEMORY, "out of memory");
 	h->capacity = size;
-	h->prev = mem_list.prev;
-	h->next = &mem_list;
-	mem_list.prev->next = h;
-	mem_list.prev = h;
-	mem_count++;
+	link_block(h);
 	return h + 1;
 }
 
@@ -65,7 +84,12 @@ void free_mem(void* block)
 		return;
 	block_header* h = header_of(block);
 	unlink_block(h);
-	free(h);
+	if (h->capacity == small_size) {
+		h->next = small_blocks;
+		small_blocks = h;
+	} else {
+		free(h);
+	}
 }
 
 void* grow_mem(void* block, size_t used, size_t needed)
@@ -91,6 +115,11 @@ void clean_up_mem()
 	}
 	mem_list.next = mem_list.prev = &mem_list;
 	mem_count = 0;
+	while (small_blocks != nullptr) {
+		block_header* next = small_blocks->next;
+		free(small_blocks);
+		small_blocks = next;
+	}
 }
 
 size_t count_mem()

@@ -16,13 +16,15 @@ struct field_t;
 // A type descriptor: always a copy of a type-table entry. A type is
 // built-in exactly when count is 0; two descriptors are the same type
 // exactly when their name pointers are equal.
+// The 32-bit members come first: without padding between them every
+// value is 8 bytes smaller, and values are copied at every reduction.
 struct type_t {
 	uint32_t code;
-	char* name;
 	int32_t count;
+	char* name;
 	field_t* fields;
-	int32_t def_id;
 	char* def_name;
+	int32_t def_id;
 };
 
 // A typed value. ptr is never null once the value is built, even for

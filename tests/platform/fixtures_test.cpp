@@ -27,10 +27,14 @@ bool have_fixtures()
 // Opens a fixture; the test is skipped when the folder is absent.
 class PlatformFixture : public ::testing::Test {
 protected:
-	void open(const char* name)
+	void SetUp() override
 	{
 		if (!have_fixtures())
 			GTEST_SKIP() << "no platform fixtures";
+	}
+
+	void open(const char* name)
+	{
 		file_.SetTo(fixture_path(name).c_str(), B_READ_ONLY);
 		ASSERT_EQ(file_.InitCheck(), B_OK);
 		ASSERT_EQ(resources.SetTo(&file_, false), B_OK);
@@ -129,8 +133,6 @@ TEST_F(PlatformFixture, PotMessageIsWhatFlattenWrites)
 // produces, so reading and writing it again gives the same bytes.
 TEST_F(PlatformFixture, PotWrittenAgainByteForByte)
 {
-	if (!have_fixtures())
-		GTEST_SKIP() << "no platform fixtures";
 	temp_dir dir;
 	std::string copy = dir.file("pot.rsrc");
 	std::string original = read_file(fixture_path("pot.rsrc"));
@@ -193,8 +195,6 @@ TEST_F(PlatformFixture, HelloWorldPowerPc)
 // Every prefix of every fixture is refused or read, never read past.
 TEST_F(PlatformFixture, TruncatedFixturesNeverReadPastTheEnd)
 {
-	if (!have_fixtures())
-		GTEST_SKIP() << "no platform fixtures";
 	for (const char* name : {"pot.rsrc", "HelloWorld-ppc.rsrc"}) {
 		std::string whole = read_file(fixture_path(name));
 		temp_dir dir;
