@@ -96,6 +96,27 @@ field_t make_sized_field(type_t type, char* name, uint64_t size, data_t* value)
 	return f;
 }
 
+field_t* keep_field(field_t f)
+{
+	field_t* kept = static_cast<field_t*>(alloc_mem(sizeof f));
+	*kept = f;
+	return kept;
+}
+
+list_t first_field(field_t* f)
+{
+	list_t l = make_field_list(*f);
+	free_mem(f);
+	return l;
+}
+
+list_t add_field(list_t l, field_t* f)
+{
+	l = concat_field_list(l, *f);
+	free_mem(f);
+	return l;
+}
+
 data_t bool_literal(bool b)
 {
 	return cast(get_type("bool"), make_bool(b));

@@ -25,6 +25,13 @@ id_t name_id(data_t name);
 field_t make_field(type_t type, char* name, data_t* value);
 field_t make_sized_field(type_t type, char* name, uint64_t size, data_t* value);
 
+// The parser's stack holds a field by pointer: a field record is about
+// twice a value's size, and every slot of the stack is as large as its
+// largest member. These move a field into a tracked block and out again.
+field_t* keep_field(field_t f);
+list_t first_field(field_t* f);
+list_t add_field(list_t l, field_t* f);
+
 data_t bool_literal(bool b);
 data_t int_literal(uint64_t v);
 data_t float_literal(double d);

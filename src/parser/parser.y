@@ -44,7 +44,7 @@ void yyerror(const char* message);
 	uint32_t code;
 	quor::id_t id;
 	quor::list_t l;
-	quor::field_t field;
+	quor::field_t* field;
 	quor::type_t t;
 }
 
@@ -121,15 +121,15 @@ typedef
 	;
 
 typedeffields
-	: typedeffields ',' typedeffield		{ $$ = concat_field_list($1, $3); }
-	| typedeffield					{ $$ = make_field_list($1); }
+	: typedeffields ',' typedeffield		{ $$ = add_field($1, $3); }
+	| typedeffield					{ $$ = first_field($1); }
 	;
 
 typedeffield
-	: datatype IDENT				{ $$ = make_field($1, $2, nullptr); }
-	| datatype IDENT '=' expr			{ $$ = make_field($1, $2, &$4); }
-	| datatype IDENT '[' INTEGER ']'		{ $$ = make_sized_field($1, $2, $4, nullptr); }
-	| datatype IDENT '[' INTEGER ']' '=' expr	{ $$ = make_sized_field($1, $2, $4, &$7); }
+	: datatype IDENT				{ $$ = keep_field(make_field($1, $2, nullptr)); }
+	| datatype IDENT '=' expr			{ $$ = keep_field(make_field($1, $2, &$4)); }
+	| datatype IDENT '[' INTEGER ']'		{ $$ = keep_field(make_sized_field($1, $2, $4, nullptr)); }
+	| datatype IDENT '[' INTEGER ']' '=' expr	{ $$ = keep_field(make_sized_field($1, $2, $4, &$7)); }
 	;
 
 resource
