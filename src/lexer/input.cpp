@@ -230,6 +230,20 @@ uint64_t parse_integer(const char* digits, int base)
 	}
 }
 
+uint64_t parse_decimal(const char* digits, size_t length)
+{
+	// Nineteen decimal digits never pass the largest uint64.
+	uint64_t value = 0;
+	size_t i = 0;
+	for (; i < length && i < 19; i++)
+		value = value * 10 + (uint64_t)(digits[i] - '0');
+	for (; i < length; i++)
+		if (__builtin_mul_overflow(value, (uint64_t)10, &value)
+				|| __builtin_add_overflow(value, (uint64_t)(digits[i] - '0'), &value))
+			return UINT64_MAX;
+	return value;
+}
+
 uint32_t parse_decimal_code(const char* digits)
 {
 	uint64_t value = strtoull(digits, nullptr, 10);

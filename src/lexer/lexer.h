@@ -58,6 +58,8 @@ size_t read_input(char* buffer, size_t size);
 // Literal texts: digits in a base, saturating at the largest uint64;
 // a decimal type code saturating at the largest uint32; a real number.
 uint64_t parse_integer(const char* digits, int base);
+// The same for the decimal digits of a token, the most common literal.
+uint64_t parse_decimal(const char* digits, size_t length);
 uint32_t parse_decimal_code(const char* digits);
 double parse_float(const char* text);
 // Four characters as a code, the first in the most significant byte.
