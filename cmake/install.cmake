@@ -7,12 +7,7 @@ include(CMakePackageConfigHelpers)
 
 set(QUOR_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/quor)
 
-# The installed command finds the library beside it wherever the tree is
-# installed or moved to.
-file(RELATIVE_PATH QUOR_BIN_TO_LIB /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-set_target_properties(quor_command PROPERTIES
-  INSTALL_RPATH "$ORIGIN/${QUOR_BIN_TO_LIB}"
-  EXPORT_NAME command)
+set_target_properties(quor_command PROPERTIES EXPORT_NAME command)
 
 install(TARGETS quor quor_command EXPORT quorTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
