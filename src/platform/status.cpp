@@ -14,7 +14,6 @@ struct status_name_t {
 const status_name_t status_names[] = {
 	{B_OK, "No error"},
 	{B_NO_MEMORY, "No memory"},
-	{B_ERROR, "General error"},
 	{B_BAD_VALUE, "Bad value"},
 	{B_BAD_TYPE, "Bad type"},
 	{B_NAME_NOT_FOUND, "Name not found"},
@@ -31,8 +30,7 @@ const char* status_text(status_t status)
 		if (entry.status == status)
 			return entry.text;
 	}
-	// System errors are small negated errno values; B_ERROR (-1) was
-	// matched above, so it never reaches strerror as EPERM.
+	// System errors are small negated errno values.
 	if (status < 0 && status > -4096)
 		return strerror(-status);
 	return "Unknown error";

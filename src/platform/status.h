@@ -15,7 +15,6 @@ typedef uint32_t type_code;
 
 constexpr status_t B_OK = 0;
 constexpr status_t B_NO_MEMORY = (status_t)0x80000000;
-constexpr status_t B_ERROR = -1;
 constexpr status_t B_BAD_VALUE = (status_t)0x80000005;
 constexpr status_t B_BAD_TYPE = (status_t)0x80000006;
 constexpr status_t B_NAME_NOT_FOUND = (status_t)0x80000007;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -111,4 +112,14 @@ TEST(File, ReadGivesTheWholeFileAndClosesOnUnset)
 	EXPECT_EQ(fcntl(fd, F_GETFD), -1);
 	EXPECT_NE(file.Read(&buffer[0], 1), 0);
 	EXPECT_NE(file.GetSize(&size), B_OK);
+}
+
+// Every system error reads as the system's own text, EPERM among them,
+// and the platform's codes as their names.
+TEST(Status, TextsNameSystemErrorsAndPlatformCodes)
+{
+	for (int err : {EPERM, ENOENT, EACCES, ENOSPC, EFBIG})
+		EXPECT_STREQ(status_text(status_from_errno(err)), strerror(err)) << err;
+	EXPECT_STREQ(status_text(B_BAD_VALUE), "Bad value");
+	EXPECT_STREQ(status_text(B_NOT_A_RESOURCE_FILE), "Not a resource file");
 }
