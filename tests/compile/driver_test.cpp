@@ -1,9 +1,6 @@
 // The compile run: what becomes of the output file on success and on each
 // kind of failure, with and without the merge bit.
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -155,46 +152,20 @@ TEST_F(Driver, LinksAreFollowedAndTheTargetsPermissionsKept)
 	EXPECT_EQ(list_file(out), two);
 }
 
-// Runs fn in a child process whose files may not grow past limit bytes,
-// and returns what fn returned.
-std::string with_file_size_limit(rlim_t limit, std::string (*fn)(const std::string&), const std::string& arg)
+// Compiles big.script in a child whose files may not grow past 16 KiB:
+// the error line it got.
+std::string compile_big(const std::string& dir, uint32_t flags)
 {
-	int fds[2];
-	if (pipe(fds) != 0)
-		return "no pipe";
-	pid_t pid = fork();
-	if (pid == 0) {
-		signal(SIGXFSZ, SIG_IGN);
-		struct rlimit rl = {limit, limit};
-		setrlimit(RLIMIT_FSIZE, &rl);
-		std::string result = fn(arg);
-		(void)!write(fds[1], result.data(), result.size());
-		_exit(0);
-	}
-	close(fds[1]);
-	std::string result;
-	char buffer[512];
-	ssize_t n;
-	while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-		result.append(buffer, (size_t)n);
-	close(fds[0]);
-	waitpid(pid, nullptr, 0);
-	return result;
-}
-
-std::string compile_big(const std::string& dir)
-{
-	CompileResult result = compile_files({dir + "/big.script"}, dir + "/out.rsrc", {dir},
-		file_exists(dir + "/out.rsrc") ? QUOR_MERGE_RESOURCES : 0);
-	return result.error;
+	return run_with_file_limit(16384, [&] {
+		return compile_files({dir + "/big.script"}, dir + "/out.rsrc", {dir}, flags).error;
+	});
 }
 
 TEST_F(Driver, AFullDiskIsAWriteErrorAndNoHalfFileRemains)
 {
 	write_file(dir.file("big.bin"), std::string(65536, 'x'));
 	script("big.script", "resource(1) import \"big.bin\";\n");
-	std::string error = with_file_size_limit(16384, compile_big, dir.path());
-	EXPECT_EQ(error, "QUOR_WRITE_ERR " + out + ":0: " + strerror(EFBIG));
+	EXPECT_EQ(compile_big(dir.path(), 0), "QUOR_WRITE_ERR " + out + ":0: " + strerror(EFBIG));
 	EXPECT_FALSE(file_exists(out));
 }
 
@@ -203,8 +174,7 @@ TEST_F(Driver, AFullDiskWhileMergingKeepsTheEarlierResources)
 	make_existing_output();
 	write_file(dir.file("big.bin"), std::string(65536, 'x'));
 	script("big.script", "resource(2) import \"big.bin\";\n");
-	std::string error = with_file_size_limit(16384, compile_big, dir.path());
-	EXPECT_EQ(error, "QUOR_WRITE_ERR " + out + ":0: " + strerror(EFBIG));
+	EXPECT_EQ(compile_big(dir.path(), QUOR_MERGE_RESOURCES), "QUOR_WRITE_ERR " + out + ":0: " + strerror(EFBIG));
 	EXPECT_EQ(list_file(out), one);
 }
 

@@ -3,12 +3,9 @@
 // what is left on disk afterwards.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 
 #include "builders.h"
@@ -195,30 +192,22 @@ TEST(DecompileErrors, SuccessClearsAnEarlierError)
 }
 
 // Runs one decompile in a child whose files may not grow past limit bytes
-// (a full disk, as writes then fail with EFBIG); the child reports through
-// its exit status which check failed, 0 when all held.
-int decompile_with_file_limit(const std::string& input, const std::string& script, uint32_t flags,
-	rlim_t limit, const std::string& failing)
+// (a full disk, as writes then fail with EFBIG); the child reports which
+// check failed, "" when all held.
+std::string decompile_with_file_limit(const std::string& input, const std::string& script, uint32_t flags,
+	size_t limit, const std::string& failing)
 {
-	pid_t child = fork();
-	if (child == 0) {
-		signal(SIGXFSZ, SIG_IGN);
-		struct rlimit rl = {limit, limit};
-		setrlimit(RLIMIT_FSIZE, &rl);
-		status_t status = decompile_files({input}, script, flags);
-		if (status != QUOR_WRITE_ERR)
-			_exit(1);
+	return quor_test::run_with_file_limit(limit, [&]() -> std::string {
+		if (decompile_files({input}, script, flags) != QUOR_WRITE_ERR)
+			return "not a write error";
 		if (strcmp(quor_err_file, failing.c_str()) != 0)
-			_exit(2);
+			return std::string("wrong file ") + quor_err_file;
 		if (strcmp(quor_err_msg, strerror(EFBIG)) != 0)
-			_exit(3);
+			return std::string("wrong message ") + quor_err_msg;
 		if (access(script.c_str(), F_OK) == 0 || access((script + ".h").c_str(), F_OK) == 0)
-			_exit(4);
-		_exit(0);
-	}
-	int status = -1;
-	waitpid(child, &status, 0);
-	return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + status;
+			return "an output remains";
+		return "";
+	});
 }
 
 TEST(DecompileErrors, FullDiskFailsTheRunAndRemovesTheOutputs)
@@ -233,10 +222,10 @@ TEST(DecompileErrors, FullDiskFailsTheRunAndRemovesTheOutputs)
 	// The big script fails in the middle of its first resource; the small
 	// outputs only when their streams are flushed on closing, the header
 	// being closed first.
-	EXPECT_EQ(decompile_with_file_limit(big, script, 0, 8192, script), 0);
-	EXPECT_EQ(decompile_with_file_limit(big, script, QUOR_SAVE_NAMES, 8192, script), 0);
-	EXPECT_EQ(decompile_with_file_limit(small, script, 0, 10, script), 0);
-	EXPECT_EQ(decompile_with_file_limit(small, script, QUOR_SAVE_NAMES, 10, script + ".h"), 0);
+	EXPECT_EQ(decompile_with_file_limit(big, script, 0, 8192, script), "");
+	EXPECT_EQ(decompile_with_file_limit(big, script, QUOR_SAVE_NAMES, 8192, script), "");
+	EXPECT_EQ(decompile_with_file_limit(small, script, 0, 10, script), "");
+	EXPECT_EQ(decompile_with_file_limit(small, script, QUOR_SAVE_NAMES, 10, script + ".h"), "");
 }
 
 }  // namespace
