@@ -6,15 +6,11 @@
 
 #include <cstring>
 
+#include "platform/resource_format.h"
+
 namespace {
 
-constexpr uint32_t resources_magic = 0x444F1000;
-constexpr uint32_t separator_word = 0xFFFFFFFF;
-constexpr uint64_t resources_header_size = 68;
-constexpr uint64_t index_header_size = 132;
-constexpr uint64_t index_entry_size = 12;
-constexpr uint64_t info_fixed_size = 10;
-constexpr uint64_t ppc_header_size = 40;
+using namespace resource_format;
 
 // The resources block: every offset in it is relative to its start, and
 // all of its words have one byte order.
@@ -68,12 +64,6 @@ struct info_t {
 	uint64_t name_offset;
 	uint16_t name_size;
 };
-
-uint32_t filler_word(uint64_t offset)
-{
-	static const uint32_t pattern[3] = {0xFFFFFFFF, 0x000003E9, 0x00000000};
-	return pattern[(offset / 4) % 3];
-}
 
 bool is_filler_entry(const block_t& block, uint64_t offset)
 {
@@ -145,21 +135,6 @@ bool read_type_block(const block_t& block, uint64_t* at, uint64_t end, std::vect
 	return true;
 }
 
-// The checksum sums the table as big-endian words, whatever the file's
-// byte order; a last partial word counts as a number of that many bytes.
-uint32_t table_checksum(const unsigned char* bytes, uint64_t size)
-{
-	uint32_t sum = 0;
-	uint64_t at = 0;
-	for (; at + 4 <= size; at += 4)
-		sum += (uint32_t)bytes[at] << 24 | (uint32_t)bytes[at + 1] << 16
-			| (uint32_t)bytes[at + 2] << 8 | bytes[at + 3];
-	uint32_t rest = 0;
-	for (; at < size; at++)
-		rest = rest << 8 | bytes[at];
-	return sum + rest;
-}
-
 // After the separator that follows the last block come the checksum and a
 // 0 word, or, in files of some tools, nothing at all.
 bool read_info_table(const block_t& block, uint64_t start, uint64_t size, std::vector<info_t>* infos)
@@ -213,8 +188,8 @@ bool collect_resources(const block_t& block, const std::vector<index_entry_t>& e
 bool read_block(const block_t& block, std::vector<found_resource_t>* found)
 {
 	uint32_t magic, index_offset, table_offset, table_size;
-	if (!block.get_u32(0, &magic) || magic != resources_magic
-		|| !block.holds(0, resources_header_size) || !block.get_u32(8, &index_offset)
+	if (!block.get_u32(0, &magic) || magic != resource_format::magic
+		|| !block.holds(0, header_size) || !block.get_u32(8, &index_offset)
 		|| !block.get_u32((uint64_t)index_offset + 120, &table_offset)
 		|| !block.get_u32((uint64_t)index_offset + 124, &table_size))
 		return false;
@@ -387,8 +362,8 @@ bool starts_with(const unsigned char* file, uint64_t size, const char* magic)
 // Which container holds the resources block, and where it starts.
 bool find_block(const unsigned char* file, uint64_t size, block_t* block)
 {
-	if (size >= 4 && file[0] == 'R' && file[1] == 'S') {
-		*block = {file + 4, size - 4, false};
+	if (size >= file_prefix_size && file[0] == 'R' && file[1] == 'S') {
+		*block = {file + file_prefix_size, size - file_prefix_size, false};
 		return true;
 	}
 	if (starts_with(file, size, "Joy!resf")) {

@@ -11,26 +11,15 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/resource_format.h"
 #include "platform/resource_reader.h"
 
 namespace {
 
+using namespace resource_format;
 using Resource = BResources::Resource;
 
-constexpr uint32_t resources_magic = 0x444F1000;
-constexpr uint64_t header_size = 68;
-constexpr uint64_t index_header_size = 132;
-constexpr uint64_t index_entry_size = 12;
-constexpr uint64_t index_granule = 1536;
-constexpr uint64_t unknown_section_size = 360;
-constexpr uint64_t max_name_size = 0xFFFF;
 constexpr char empty_bytes[1] = {0};
-
-uint32_t filler_word(uint64_t offset)
-{
-	static const uint32_t pattern[3] = {0xFFFFFFFF, 0x000003E9, 0x00000000};
-	return pattern[(offset / 4) % 3];
-}
 
 void put_u32(std::string* out, uint64_t offset, uint32_t value)
 {
@@ -42,20 +31,6 @@ void append_u32(std::string* out, uint32_t value)
 {
 	for (int i = 0; i < 4; i++)
 		out->push_back((char)(value >> (8 * i)));
-}
-
-uint32_t table_checksum(const std::string& table)
-{
-	const unsigned char* bytes = (const unsigned char*)table.data();
-	uint32_t sum = 0;
-	size_t at = 0;
-	for (; at + 4 <= table.size(); at += 4)
-		sum += (uint32_t)bytes[at] << 24 | (uint32_t)bytes[at + 1] << 16
-			| (uint32_t)bytes[at + 2] << 8 | bytes[at + 3];
-	uint32_t rest = 0;
-	for (; at < table.size(); at++)
-		rest = rest << 8 | bytes[at];
-	return sum + rest;
 }
 
 uint64_t name_size(const Resource& resource)
@@ -78,8 +53,8 @@ std::string build_info_table(const std::vector<Resource>& resources)
 	std::string table;
 	for (const std::vector<size_t>& block : blocks) {
 		if (!table.empty()) {
-			append_u32(&table, 0xFFFFFFFF);
-			append_u32(&table, 0xFFFFFFFF);
+			append_u32(&table, separator_word);
+			append_u32(&table, separator_word);
 		}
 		append_u32(&table, resources[block[0]].type);
 		for (size_t i : block) {
@@ -92,17 +67,11 @@ std::string build_info_table(const std::vector<Resource>& resources)
 			table.append(resource.name.c_str(), size);
 		}
 	}
-	append_u32(&table, 0xFFFFFFFF);
-	append_u32(&table, 0xFFFFFFFF);
-	append_u32(&table, table_checksum(table));
+	append_u32(&table, separator_word);
+	append_u32(&table, separator_word);
+	append_u32(&table, table_checksum((const unsigned char*)table.data(), table.size()));
 	append_u32(&table, 0);
 	return table;
-}
-
-uint64_t index_section_size(size_t count)
-{
-	uint64_t needed = index_header_size + index_entry_size * count;
-	return (needed + index_granule - 1) / index_granule * index_granule;
 }
 
 // The "RS" prefix, the resources header, the index section and the
@@ -115,7 +84,7 @@ std::string build_admin(const std::vector<Resource>& resources, uint64_t table_o
 	std::string block(admin_size + unknown_section_size, '\0');
 	for (uint64_t at = header_size; at < block.size(); at += 4)
 		put_u32(&block, at, filler_word(at));
-	put_u32(&block, 0, resources_magic);
+	put_u32(&block, 0, magic);
 	put_u32(&block, 4, (uint32_t)resources.size());
 	put_u32(&block, 8, header_size);
 	put_u32(&block, 12, (uint32_t)admin_size);
@@ -134,7 +103,7 @@ std::string build_admin(const std::vector<Resource>& resources, uint64_t table_o
 		entry += index_entry_size;
 		data_offset += resource.size;
 	}
-	return std::string("RS\0\0", 4) + block;
+	return std::string(file_prefix, file_prefix_size) + block;
 }
 
 // Buffers small pieces and writes large ones through; the first failure
