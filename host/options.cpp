@@ -118,8 +118,16 @@ bool check_output(options_t& options, bool output_given, std::string& error)
 		error = "-s writes a header beside the script, which needs -o FILE, not -o -";
 		return false;
 	}
-	if (!output_given && options.mode != run_mode::list) {
-		options.output = default_output(options.inputs.front(), options.mode);
+	if (!output_given && options.mode == run_mode::decompile) {
+		// A script of the same name may be the user's own: never guess one.
+		if ((options.flags & QUOR_SAVE_NAMES) != 0) {
+			error = "-s writes a header beside the script, which needs -o FILE";
+			return false;
+		}
+		options.output = "-";
+	}
+	if (!output_given && options.mode == run_mode::compile) {
+		options.output = default_output(options.inputs.front());
 		if (options.output.empty()) {
 			error = "cannot derive an output name from '" + options.inputs.front()
 				+ "'; give -o FILE";
@@ -167,7 +175,7 @@ bool parse_options(int argc, char** argv, options_t& options, std::string& error
 		&& check_output(options, output_given, error);
 }
 
-std::string default_output(const std::string& input, run_mode mode)
+std::string default_output(const std::string& input)
 {
 	std::string base = input;
 	while (base.size() > 1 && base.back() == '/')
@@ -180,7 +188,7 @@ std::string default_output(const std::string& input, run_mode mode)
 	size_t dot = base.find_last_of('.');
 	if (dot != std::string::npos && dot != 0)
 		base.erase(dot);
-	return base + (mode == run_mode::compile ? ".rsrc" : ".script");
+	return base + ".rsrc";
 }
 
 void print_help(FILE* out)
@@ -191,16 +199,16 @@ void print_help(FILE* out)
 		"       quor -l RESOURCE_FILE...          list the resources of each file\n"
 		"\n"
 		"Options:\n"
-		"  -o, --output FILE    write FILE (default: the first input's base name with\n"
-		"                       .rsrc when compiling, .script when decompiling, in the\n"
-		"                       current directory); -o - writes a decompiled script\n"
-		"                       to standard output\n"
+		"  -o, --output FILE    write FILE; when compiling, the default is the first\n"
+		"                       input's base name with .rsrc in the current directory;\n"
+		"                       a decompiled script goes to standard output unless\n"
+		"                       -o names a file (-o - is standard output as well)\n"
 		"  -I, --include DIR    search DIR for #include and import files (repeatable,\n"
 		"                       searched in order; nothing else is searched)\n"
 		"  -m, --merge          add to the resources already in the output file\n"
 		"  -s, --save-names     compile: a resource id written as an enum symbol names\n"
 		"                       the resource; decompile: also write FILE.h with\n"
-		"                       symbolic ids\n"
+		"                       symbolic ids (needs -o FILE)\n"
 		"      --depfile FILE   compile: also write a make-style dependency file\n"
 		"  -d, --decompile      decompile instead of compiling\n"
 		"  -l, --list           list resources: type code, id, size, name\n"

@@ -14,7 +14,7 @@ enum class run_mode { compile, decompile, list };
 
 struct options_t {
 	run_mode mode = run_mode::compile;
-	std::string output;  // as given with -o, else derived from the first input
+	std::string output;  // as given with -o, else derived (compile) or "-" (decompile)
 	std::vector<std::string> include_dirs;
 	std::vector<std::string> inputs;
 	std::string depfile;
@@ -33,10 +33,10 @@ constexpr int EXIT_USAGE = 2;
 // with the reason in error.
 bool parse_options(int argc, char** argv, options_t& options, std::string& error);
 
-// The output name used when -o is left out: the first input's base name
-// with its extension replaced by ".rsrc" (compiling) or ".script"
-// (decompiling), in the current directory. "" when none can be formed.
-std::string default_output(const std::string& input, run_mode mode);
+// The resource file compiled into when -o is left out: the first input's
+// base name with its extension replaced by ".rsrc", in the current
+// directory. "" when none can be formed.
+std::string default_output(const std::string& input);
 
 void print_help(FILE* out);
 

@@ -110,6 +110,12 @@ status_t quor_compile(const char* output)
 		quor_err = B_BAD_VALUE;
 		return quor_err;
 	}
+	// Erasing the output first would destroy the script before it is read.
+	if (names_an_input_file(output)) {
+		copy_bounded(quor_err_file, output);
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
 	rsrc_file = output;
 	quor_err = open_output_file();
 	if (quor_err != B_OK) {

@@ -121,20 +121,6 @@ void examine_file(const char* path)
 	}
 }
 
-static bool is_same_file(const struct stat& a, const struct stat& b)
-{
-	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-static bool is_input_file(const struct stat& output)
-{
-	struct stat input;
-	for (const char* path : input_files)
-		if (stat(path, &input) == 0 && is_same_file(input, output))
-			return true;
-	return false;
-}
-
 // Opens path for writing without emptying it yet. Only a regular file
 // that is not one of the inputs is taken, so that nothing else is ever
 // emptied or removed; -1 with errno set otherwise.

@@ -2,6 +2,7 @@
 // state every operation leaves behind, and the include-directory search.
 #include "quor/interface.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,6 +70,22 @@ bool open_file_from_include_dir(const char* name, char* path)
 			return true;
 	}
 	return false;
+}
+
+bool is_input_file(const struct stat& file)
+{
+	struct stat input;
+	for (const char* path : input_files) {
+		if (stat(path, &input) == 0 && input.st_dev == file.st_dev && input.st_ino == file.st_ino)
+			return true;
+	}
+	return false;
+}
+
+bool names_an_input_file(const char* path)
+{
+	struct stat file;
+	return stat(path, &file) == 0 && is_input_file(file);
 }
 
 // Appends a heap copy of text, with suffix, to list.

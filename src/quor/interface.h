@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "quor.h"
 #include "platform/status.h"
 
@@ -36,6 +38,12 @@ void free_ptr_list(std::vector<char*>& list);
 // the found path in path (QUOR_PATH_MAX characters) and returns true. A
 // directory and name that do not fit the buffer are not a match.
 bool open_file_from_include_dir(const char* name, char* path);
+
+// True when file is one of the input files (the same file, whatever
+// path or link names it); names_an_input_file asks the same of a path,
+// false when nothing is there.
+bool is_input_file(const struct stat& file);
+bool names_an_input_file(const char* path);
 
 }  // namespace quor
 

@@ -137,6 +137,28 @@ TEST_F(Driver, AnOutputThatCannotBeOpenedGivesThePlatformStatus)
 	EXPECT_STREQ(quor_err_msg, "");
 }
 
+// Whichever name reaches the script (itself, another path, a symbolic or
+// a hard link), it is refused before the output is opened, with or
+// without the merge bit.
+TEST_F(Driver, AnOutputThatIsAnInputIsRefusedUntouched)
+{
+	const std::string text = "resource(1) 1;\n";
+	std::string input = script("app.script", text);
+	ASSERT_EQ(symlink("app.script", dir.file("soft").c_str()), 0);
+	ASSERT_EQ(link(input.c_str(), dir.file("hard").c_str()), 0);
+	std::string other = script("other.script", "resource(2) 2;\n");
+	for (const std::string& output :
+		{input, dir.path() + "/./app.script", dir.file("soft"), dir.file("hard")}) {
+		for (uint32_t flags : {0u, (uint32_t)QUOR_MERGE_RESOURCES}) {
+			CompileResult result = compile_files({other, input}, output, {}, flags);
+			EXPECT_EQ(result.status, (status_t)0x80000005) << output;
+			EXPECT_STREQ(quor_err_file, output.c_str());
+			EXPECT_EQ(quor_err_line, 0);
+			EXPECT_EQ(read_file(input), text) << output;
+		}
+	}
+}
+
 TEST_F(Driver, LinksAreFollowedAndTheTargetsPermissionsKept)
 {
 	make_existing_output();

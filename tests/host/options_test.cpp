@@ -10,26 +10,25 @@ namespace {
 
 struct default_case_t {
 	const char* input;
-	quor::run_mode mode;
 	const char* expected;
 };
 
 TEST(DefaultOutput, ReplacesTheExtensionInTheCurrentFolder)
 {
 	const default_case_t cases[] = {
-		{"app.script", quor::run_mode::compile, "app.rsrc"},
-		{"app.rsrc", quor::run_mode::decompile, "app.script"},
-		{"src/ui/app.script", quor::run_mode::compile, "app.rsrc"},
-		{"noext", quor::run_mode::compile, "noext.rsrc"},
-		{"a.b.c", quor::run_mode::decompile, "a.b.script"},
-		{".hidden", quor::run_mode::compile, ".hidden.rsrc"},
-		{"dir.d/file", quor::run_mode::compile, "file.rsrc"},
-		{"trailing/", quor::run_mode::compile, "trailing.rsrc"},
-		{"/", quor::run_mode::compile, ""},
-		{"..", quor::run_mode::decompile, ""},
+		{"app.script", "app.rsrc"},
+		{"app.rsrc", "app.rsrc"},
+		{"src/ui/app.script", "app.rsrc"},
+		{"noext", "noext.rsrc"},
+		{"a.b.c", "a.b.rsrc"},
+		{".hidden", ".hidden.rsrc"},
+		{"dir.d/file", "file.rsrc"},
+		{"trailing/", "trailing.rsrc"},
+		{"/", ""},
+		{"..", ""},
 	};
 	for (const default_case_t& row : cases)
-		EXPECT_EQ(quor::default_output(row.input, row.mode), row.expected) << row.input;
+		EXPECT_EQ(quor::default_output(row.input), row.expected) << row.input;
 }
 
 TEST_F(CommandTest, WithoutOutputTheNamesComeFromTheFirstInput)
@@ -40,8 +39,26 @@ TEST_F(CommandTest, WithoutOutputTheNamesComeFromTheFirstInput)
 	ASSERT_EQ(run({"src/app.script", "src/other.script"}).status, 0);
 	EXPECT_EQ(list("app.rsrc"), std::string(HELLO_LISTING) + "'LONG' 5 4 \"\"\n");
 	EXPECT_FALSE(exists("src/app.rsrc"));
-	ASSERT_EQ(run({"-d", "app.rsrc"}).status, 0);
-	EXPECT_EQ(read("app.script").rfind(HELLO_DECOMPILED, 0), 0u);
+}
+
+// A script beside the resource file may be the one it was built from.
+TEST_F(CommandTest, DecompileWithoutOutputWritesStandardOutputAndNoFile)
+{
+	make_hello();
+	write("hello.script", "// hand-written\n");
+	command_result_t result = run({"-d", "hello.rsrc"});
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.out, HELLO_DECOMPILED);
+	EXPECT_EQ(result.err, "");
+	EXPECT_EQ(read("hello.script"), "// hand-written\n");
+	EXPECT_FALSE(exists("hello.h"));
+
+	command_result_t header = run({"-d", "-s", "hello.rsrc"});
+	EXPECT_EQ(header.status, 2);
+	EXPECT_EQ(header.out, "");
+	EXPECT_EQ(header.err, "quor: -s writes a header beside the script, which needs -o FILE\n"
+		"Try 'quor --help' for more information.\n");
+	EXPECT_EQ(read("hello.script"), "// hand-written\n");
 }
 
 TEST_F(CommandTest, ShortAndLongFormsDoTheSame)
