@@ -3,7 +3,7 @@
  *
  * A host fills the input list (and, for compiling, the include
  * directories), sets the option word, calls quor_compile or
- * quor_decompile, and on failure reads the four error variables.
+ * quor_decompile, and on failure reads the five error variables.
  * All state is process-wide: one call at a time, from one thread. */
 #ifndef QUOR_H
 #define QUOR_H
@@ -36,9 +36,12 @@ typedef int32_t status_t;
 #define QUOR_MERGE_RESOURCES 1
 #define QUOR_SAVE_NAMES      2
 
-/* The error state left by the last operation that clears it. */
+/* The error state left by the last operation that clears it. The line
+ * and column (1-based, in bytes: a tab counts as one) are where the error
+ * was found in quor_err_file; 0 when not known. */
 extern QUOR_API status_t quor_err;
 extern QUOR_API int32_t quor_err_line;
+extern QUOR_API int32_t quor_err_column;
 extern QUOR_API char quor_err_file[1024];
 extern QUOR_API char quor_err_msg[1024];
 

@@ -3,6 +3,7 @@
 #include "compile/abort.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 #include "lexer/lexer.h"
 #include "quor/interface.h"
@@ -11,13 +12,12 @@ namespace quor {
 
 void abort_compile(status_t code, const char* format, ...)
 {
-	quor_err = code;
-	quor_err_line = yylineno;
-	copy_bounded(quor_err_file, lexfile);
+	char message[QUOR_PATH_MAX];
 	va_list args;
 	va_start(args, format);
-	set_error_msgv(format, args);
+	vsnprintf(message, sizeof message, format, args);
 	va_end(args);
+	record_error(code, lexfile, yylineno, token_column(), message);
 	throw compile_abort{};
 }
 

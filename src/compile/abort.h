@@ -10,7 +10,8 @@ namespace quor {
 // What abort_compile throws; only compile_file catches it.
 struct compile_abort {};
 
-// Records code, the scanner's file and line and the formatted message,
+// Records code, the scanner's file, line and column and the formatted
+// message,
 // then throws compile_abort.
 [[noreturn]] void abort_compile(status_t code, const char* format, ...)
 	__attribute__((format(printf, 2, 3)));

@@ -47,9 +47,7 @@ static void record_write_error(status_t status)
 {
 	if (quor_err != B_OK)
 		return;
-	quor_err = QUOR_WRITE_ERR;
-	copy_bounded(quor_err_file, rsrc_file);
-	copy_bounded(quor_err_msg, status_text(status));
+	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, status_text(status));
 }
 
 static void close_output_file()
@@ -70,10 +68,7 @@ static void close_output_file()
 // alloc_mem's.
 static void record_no_memory()
 {
-	quor_err = B_NO_MEMORY;
-	quor_err_line = yylineno;
-	copy_bounded(quor_err_file, lexfile);
-	copy_bounded(quor_err_msg, "out of memory");
+	record_error(B_NO_MEMORY, lexfile, yylineno, token_column(), "out of memory");
 }
 
 void compile_file(const char* name)
@@ -81,8 +76,7 @@ void compile_file(const char* name)
 	copy_bounded(lexfile, name);
 	yyin = fopen(name, "r");
 	if (yyin == nullptr) {
-		copy_bounded(quor_err_file, name);
-		quor_err = QUOR_FILE_NOT_FOUND;
+		record_error(QUOR_FILE_NOT_FOUND, name, 0, 0, nullptr);
 		return;
 	}
 	try {

@@ -91,14 +91,12 @@ void examine_file(const char* path)
 {
 	BFile file(path, B_READ_ONLY);
 	if (file.InitCheck() != B_OK) {
-		copy_bounded(quor_err_file, path);
-		quor_err = QUOR_FILE_NOT_FOUND;
+		record_error(QUOR_FILE_NOT_FOUND, path, 0, 0, nullptr);
 		return;
 	}
 	BResources resources;
 	if (resources.SetTo(&file, false) != B_OK) {
-		copy_bounded(quor_err_file, path);
-		quor_err = QUOR_NO_RESOURCES;
+		record_error(QUOR_NO_RESOURCES, path, 0, 0, nullptr);
 		return;
 	}
 	type_code type;
@@ -173,9 +171,8 @@ static FILE* start_stream(int fd, char* buffer)
 
 static status_t refuse_output(const char* path)
 {
-	copy_bounded(quor_err_msg, strerror(errno));
-	copy_bounded(quor_err_file, path);
-	return QUOR_WRITE_ERR;
+	record_error(QUOR_WRITE_ERR, path, 0, 0, strerror(errno));
+	return quor_err;
 }
 
 status_t open_output_files()
@@ -231,9 +228,7 @@ void close_output_files()
 	finish_stream(header_file);
 	finish_stream(quor_file);
 	if (quor_err == B_OK && write_failed()) {
-		quor_err = QUOR_WRITE_ERR;
-		copy_bounded(quor_err_file, write_error_file());
-		copy_bounded(quor_err_msg, strerror(write_error()));
+		record_error(QUOR_WRITE_ERR, write_error_file(), 0, 0, strerror(write_error()));
 	}
 	if (quor_err != B_OK) {
 		if (with_header)

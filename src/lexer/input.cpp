@@ -17,6 +17,8 @@
 namespace quor {
 
 char lexfile[1024];
+scan_position_t scan_position;
+opening_t opening;
 
 namespace {
 
@@ -31,6 +33,7 @@ struct include_t {
 	YY_BUFFER_STATE buffer;
 	char* name;
 	int line;
+	scan_position_t position;
 };
 
 std::vector<include_t> include_stack;
@@ -104,6 +107,7 @@ void init_lexer()
 	reserve_lexbuf(lexbuf_step);
 	yyrestart(yyin);
 	yylineno = 1;
+	scan_position = scan_position_t();
 	enter_normal_state();
 }
 
@@ -130,7 +134,7 @@ void open_include(const char* text, size_t length)
 	FILE* file = fopen(path, "r");
 	if (file == nullptr)
 		abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
-	include_t suspended = {current_buffer(), strdup(lexfile), yylineno};
+	include_t suspended = {current_buffer(), strdup(lexfile), yylineno, scan_position};
 	YY_BUFFER_STATE buffer = nullptr;
 	try {
 		if (suspended.name == nullptr)
@@ -147,6 +151,7 @@ void open_include(const char* text, size_t length)
 	copy_bounded(lexfile, path);
 	yy_switch_to_buffer(buffer);
 	yylineno = 1;
+	scan_position = scan_position_t();
 	enter_normal_state();
 }
 
@@ -158,6 +163,7 @@ void close_include()
 	include_stack.pop_back();
 	yy_switch_to_buffer(top.buffer);
 	yylineno = top.line;
+	scan_position = top.position;
 	copy_bounded(lexfile, top.name);
 	free(top.name);
 }
@@ -165,6 +171,38 @@ void close_include()
 bool in_include()
 {
 	return !include_stack.empty();
+}
+
+void find_line_start(const char* text, size_t length)
+{
+	const void* newline = memrchr(text, '\n', length);
+	if (newline != nullptr)
+		scan_position.line = scan_position.token + (size_t)(static_cast<const char*>(newline) - text) + 1;
+	scan_position.line_number = yylineno;
+}
+
+void mark_opening(size_t length)
+{
+	opening.offset = scan_position.next - length;
+	opening.line = yylineno;
+	opening.column = (int32_t)(opening.offset - scan_position.line + 1);
+}
+
+void end_at_opening()
+{
+	scan_position.token = opening.offset;
+}
+
+void track_end_of_file()
+{
+	scan_position.token = scan_position.next;
+}
+
+int32_t token_column()
+{
+	size_t start = scan_position.token > scan_position.line ? scan_position.token : scan_position.line;
+	size_t column = start - scan_position.line + 1;
+	return column > INT32_MAX ? INT32_MAX : (int32_t)column;
 }
 
 void resetbuf()

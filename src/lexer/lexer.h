@@ -25,6 +25,51 @@ namespace quor {
 // The file being scanned, as reported with every error.
 extern char lexfile[1024];
 
+// Where the scanner is in the file being scanned, in bytes from its
+// start: kept per match at the cost of an addition, so that the column of
+// an error is known without any per-character work.
+struct scan_position_t {
+	size_t next = 0;      // just past the last match
+	size_t token = 0;     // where the last match, or the token it ends, began
+	size_t line = 0;      // where line yylineno begins
+	int line_number = 1;  // the line that line is the start of
+};
+extern scan_position_t scan_position;
+
+// Moves the line start past the last newline of a match that ended a line.
+void find_line_start(const char* text, size_t length);
+
+// Run before every rule's action.
+inline void track_match(const char* text, size_t length)
+{
+	scan_position.token = scan_position.next;
+	scan_position.next += length;
+	if (yylineno != scan_position.line_number)
+		find_line_start(text, length);
+}
+
+// Where the string, raw literal or comment being scanned opened (its
+// last piece, for adjacent literals): a literal's token begins there, and
+// an error at its end points back at it.
+struct opening_t {
+	size_t offset = 0;
+	int line = 0;
+	int32_t column = 0;
+};
+extern opening_t opening;
+
+// The opener is the last length bytes of the match.
+void mark_opening(size_t length);
+// The token that the match ends began at the opening.
+void end_at_opening();
+
+// The end of the file has been reached: errors there are reported at it.
+void track_end_of_file();
+
+// The 1-based column on line yylineno at which the last token begins; 1
+// when it began on an earlier line.
+int32_t token_column();
+
 // Set-up before each input file (yyin open) and clean-up after it,
 // however the parse ended: every stream and buffer is closed.
 void init_lexer();

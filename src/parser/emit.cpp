@@ -2,6 +2,8 @@
 // with the id and name the statement left out taken from its value's type.
 #include "parser/emit.h"
 
+#include <cstdio>
+
 #include "compile/abort.h"
 #include "compile/driver.h"
 #include "compile/memory.h"
@@ -15,10 +17,9 @@ namespace {
 // names the output path and no line.
 [[noreturn]] void report_write_error(status_t status)
 {
-	quor_err = QUOR_WRITE_ERR;
-	quor_err_line = 0;
-	copy_bounded(quor_err_file, rsrc_file);
-	set_error_msg("cannot add resource (%s)", status_text(status));
+	char message[QUOR_PATH_MAX];
+	snprintf(message, sizeof message, "cannot add resource (%s)", status_text(status));
+	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, message);
 	abort_compile();
 }
 

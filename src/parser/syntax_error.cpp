@@ -12,10 +12,7 @@ namespace quor {
 
 void record_syntax_error(const char* message)
 {
-	quor_err = QUOR_COMPILE_ERR;
-	quor_err_line = yylineno;
-	copy_bounded(quor_err_file, lexfile);
-	copy_bounded(quor_err_msg, message);
+	record_error(QUOR_COMPILE_ERR, lexfile, yylineno, token_column(), message);
 }
 
 void report_syntax_error(const char* const* names, int count)

@@ -12,6 +12,7 @@
 
 status_t quor_err = 0;
 int32_t quor_err_line = 0;
+int32_t quor_err_column = 0;
 char quor_err_file[1024];
 char quor_err_msg[1024];
 
@@ -25,8 +26,18 @@ void clear_error()
 {
 	quor_err = 0;
 	quor_err_line = 0;
+	quor_err_column = 0;
 	quor_err_file[0] = '\0';
 	quor_err_msg[0] = '\0';
+}
+
+void record_error(status_t code, const char* file, int32_t line, int32_t column, const char* message)
+{
+	quor_err = code;
+	quor_err_line = line;
+	quor_err_column = column;
+	copy_bounded(quor_err_file, file);
+	copy_bounded(quor_err_msg, message != nullptr ? message : "");
 }
 
 void copy_bounded(char* buffer, const char* text)
@@ -34,20 +45,6 @@ void copy_bounded(char* buffer, const char* text)
 	size_t length = strnlen(text, QUOR_PATH_MAX - 1);
 	memcpy(buffer, text, length);
 	buffer[length] = '\0';
-}
-
-void set_error_msgv(const char* format, va_list args)
-{
-	// vsnprintf cuts at the buffer's end and always terminates.
-	vsnprintf(quor_err_msg, sizeof quor_err_msg, format, args);
-}
-
-void set_error_msg(const char* format, ...)
-{
-	va_list args;
-	va_start(args, format);
-	set_error_msgv(format, args);
-	va_end(args);
 }
 
 void free_ptr_list(std::vector<char*>& list)

@@ -4,7 +4,6 @@
 #define QUOR_INTERFACE_H
 
 #include <cstddef>
-#include <cstdarg>
 #include <cstdint>
 #include <vector>
 
@@ -27,9 +26,10 @@ void clear_error();
 // 1,023 characters; never writes past the buffer.
 void copy_bounded(char* buffer, const char* text);
 
-// Formats into quor_err_msg, cut at 1,023 characters.
-void set_error_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void set_error_msgv(const char* format, va_list args);
+// Records the error state: the status, the file, the line and column
+// (0 when not known) and the message (null for none); the texts are cut
+// at 1,023 characters.
+void record_error(status_t code, const char* file, int32_t line, int32_t column, const char* message);
 
 // Frees every element, in order, then empties the list.
 void free_ptr_list(std::vector<char*>& list);
