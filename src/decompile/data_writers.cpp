@@ -12,8 +12,6 @@ namespace quor {
 
 static const size_t STRING_LINE_LIMIT = 64;
 static const size_t RAW_WIDTH = 32;
-static const type_code LARGE_ICON_TYPE = 0x49434F4E;  // 'ICON'
-static const type_code MINI_ICON_TYPE = 0x4D49434E;   // 'MICN'
 
 void examine_data(const char* name, type_code type, const void* bytes, size_t size)
 {
@@ -334,8 +332,18 @@ void write_raw(const char* name, type_code type, const void* data, size_t size, 
 	if (type != B_RAW_TYPE)
 		write_type_prefix(type);
 	write_field_name(name);
-	if (size <= width) {
+	if (size <= width)
 		write_raw_line(bytes, end, width);
+	else
+		write_raw_array(bytes, size, width);
+}
+
+void write_raw_array(const void* data, size_t size, size_t width)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	const uint8_t* end = bytes + size;
+	if (size == 0) {
+		emit(quor_file, "array {}");
 		return;
 	}
 	emit(quor_file, "array");
@@ -347,6 +355,17 @@ void write_raw(const char* name, type_code type, const void* data, size_t size, 
 		p = write_raw_line(p, end, width);
 	}
 	close_brace();
+}
+
+bool is_standard_vector_icon(type_code type, int32_t id, const char* name)
+{
+	return type == VECTOR_ICON_TYPE && id == 101 && strcmp(name, "BEOS:ICON") == 0;
+}
+
+void write_vector_icon(const void* bytes, size_t size)
+{
+	emit(quor_file, "vector_icon ");
+	write_raw_array(bytes, size, RAW_WIDTH);
 }
 
 bool is_string(const void* data, size_t size)

@@ -113,8 +113,13 @@ void examine_file(const char* path)
 			continue;
 		reset_message_budget(length);
 		emit(quor_file, "\n");
-		write_rsrc(type, id, name);
-		examine_data(nullptr, type, bytes, length);
+		if (is_standard_vector_icon(type, id, name)) {
+			emit(quor_file, "resource ");
+			write_vector_icon(bytes, length);
+		} else {
+			write_rsrc(type, id, name);
+			examine_data(nullptr, type, bytes, length);
+		}
 		emit(quor_file, ";\n");
 	}
 }

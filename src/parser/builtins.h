@@ -1,8 +1,35 @@
-// The types and defines every script knows without declaring them.
+// The types and defines every script knows without declaring them, and
+// what the rest of the compiler needs to know about each built-in type.
 #ifndef QUOR_PARSER_BUILTINS_H
 #define QUOR_PARSER_BUILTINS_H
 
+#include <cstdint>
+
 namespace quor {
+
+// How the bytes of a value of a simple type are read and converted to.
+enum type_kind_t : uint8_t {
+	integer_kind,  // unsigned bits of the width, zero-extended or cut
+	float_kind,
+	double_kind,
+	raw_kind,      // any value converts to it by keeping its bytes
+	bool_kind,
+	string_kind,
+	message_kind,
+	other_kind,    // compound codes and every code no simple type has
+};
+
+struct type_facts_t {
+	uint32_t code;
+	const char* name;
+	uint32_t width;  // bytes of a number; the size of the default value
+	type_kind_t kind;
+};
+
+// The facts of the simple type with this code (the first of the name,
+// for codes that two names share); other_kind and width 0 for a code no
+// simple type has.
+type_facts_t facts_of(uint32_t code);
 
 // Registers the simple types, the compound built-ins and the defines.
 void init_parser();

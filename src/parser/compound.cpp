@@ -9,6 +9,7 @@
 
 #include "compile/abort.h"
 #include "compile/memory.h"
+#include "parser/builtins.h"
 #include "parser/expr.h"
 #include "parser/messages.h"
 #include "parser/tables.h"
@@ -27,34 +28,15 @@ uint32_t total_size(uint64_t size)
 	return (uint32_t)size;
 }
 
-uint32_t builtin_width(uint32_t code)
-{
-	switch (code) {
-	case B_BOOL_TYPE: case B_INT8_TYPE: case B_UINT8_TYPE:
-		return 1;
-	case B_INT16_TYPE: case B_UINT16_TYPE:
-		return 2;
-	case B_INT32_TYPE: case B_UINT32_TYPE: case B_SIZE_T_TYPE:
-	case B_SSIZE_T_TYPE: case B_TIME_TYPE: case B_FLOAT_TYPE:
-		return 4;
-	case B_INT64_TYPE: case B_UINT64_TYPE: case B_OFF_T_TYPE:
-	case B_DOUBLE_TYPE:
-		return 8;
-	case B_STRING_TYPE:
-		return 1;  // the empty string: its NUL alone
-	default:
-		return 0;
-	}
-}
-
 data_t make_builtin_default(type_t t)
 {
-	if (t.code == B_MESSAGE_TYPE) {
+	type_facts_t facts = facts_of(t.code);
+	if (facts.kind == message_kind) {
 		data_t d = flatten_msg(new BMessage);
 		d.type = t;
 		return d;
 	}
-	data_t d = make_data(builtin_width(t.code), t);
+	data_t d = make_data(facts.width, t);
 	memset(d.ptr, 0, d.size);
 	return d;
 }

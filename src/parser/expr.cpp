@@ -9,41 +9,13 @@
 
 #include "compile/abort.h"
 #include "compile/memory.h"
+#include "parser/builtins.h"
 #include "parser/tables.h"
 #include "quor.h"
 
 namespace quor {
 
 namespace {
-
-enum source_kind { integer_source, float_source, double_source, other_source };
-
-struct source_t {
-	source_kind kind;
-	uint32_t width;
-};
-
-// How a value of the given code is read, by the code alone.
-source_t classify_source(uint32_t code)
-{
-	switch (code) {
-	case B_INT8_TYPE: case B_UINT8_TYPE:
-		return {integer_source, 1};
-	case B_INT16_TYPE: case B_UINT16_TYPE:
-		return {integer_source, 2};
-	case B_INT32_TYPE: case B_UINT32_TYPE: case B_SIZE_T_TYPE:
-	case B_SSIZE_T_TYPE: case B_TIME_TYPE:
-		return {integer_source, 4};
-	case B_INT64_TYPE: case B_UINT64_TYPE: case B_OFF_T_TYPE:
-		return {integer_source, 8};
-	case B_FLOAT_TYPE:
-		return {float_source, 4};
-	case B_DOUBLE_TYPE:
-		return {double_source, 8};
-	default:
-		return {other_source, 0};
-	}
-}
 
 [[noreturn]] void refuse_cast()
 {
@@ -72,8 +44,8 @@ uint64_t read_unsigned(const data_t& d, uint32_t width)
 // The source as an unsigned integer; only integer codes are accepted.
 uint64_t integer_of(const data_t& d)
 {
-	source_t s = classify_source(d.type.code);
-	if (s.kind != integer_source)
+	type_facts_t s = facts_of(d.type.code);
+	if (s.kind != integer_kind)
 		refuse_cast();
 	return read_unsigned(d, s.width);
 }
@@ -123,35 +95,15 @@ float read_float(const data_t& d)
 
 }  // namespace
 
-data_t cast_to_uint8(type_t to, data_t d)
-{
-	return cast_to_integer(to, d, 1);
-}
-
-data_t cast_to_uint16(type_t to, data_t d)
-{
-	return cast_to_integer(to, d, 2);
-}
-
-data_t cast_to_uint32(type_t to, data_t d)
-{
-	return cast_to_integer(to, d, 4);
-}
-
-data_t cast_to_uint64(type_t to, data_t d)
-{
-	return cast_to_integer(to, d, 8);
-}
-
 data_t cast_to_float(type_t to, data_t d)
 {
-	source_t s = classify_source(d.type.code);
+	type_facts_t s = facts_of(d.type.code);
 	float f;
-	if (s.kind == integer_source)
+	if (s.kind == integer_kind)
 		f = (float)read_unsigned(d, s.width);
-	else if (s.kind == float_source)
+	else if (s.kind == float_kind)
 		f = read_float(d);
-	else if (s.kind == double_source)
+	else if (s.kind == double_kind)
 		f = round_to_float(read_double(d));
 	else
 		refuse_cast();
@@ -160,13 +112,13 @@ data_t cast_to_float(type_t to, data_t d)
 
 data_t cast_to_double(type_t to, data_t d)
 {
-	source_t s = classify_source(d.type.code);
+	type_facts_t s = facts_of(d.type.code);
 	double v;
-	if (s.kind == integer_source)
+	if (s.kind == integer_kind)
 		v = (double)read_unsigned(d, s.width);
-	else if (s.kind == float_source)
+	else if (s.kind == float_kind)
 		v = read_float(d);
-	else if (s.kind == double_source)
+	else if (s.kind == double_kind)
 		v = read_double(d);
 	else
 		refuse_cast();
@@ -179,21 +131,15 @@ data_t cast(type_t to, data_t d)
 		return d;
 	if (!is_builtin_type(to))
 		refuse_cast();
-	switch (to.code) {
-	case B_INT8_TYPE: case B_UINT8_TYPE:
-		return cast_to_uint8(to, d);
-	case B_INT16_TYPE: case B_UINT16_TYPE:
-		return cast_to_uint16(to, d);
-	case B_INT32_TYPE: case B_UINT32_TYPE: case B_SIZE_T_TYPE:
-	case B_SSIZE_T_TYPE: case B_TIME_TYPE:
-		return cast_to_uint32(to, d);
-	case B_INT64_TYPE: case B_UINT64_TYPE: case B_OFF_T_TYPE:
-		return cast_to_uint64(to, d);
-	case B_FLOAT_TYPE:
+	type_facts_t facts = facts_of(to.code);
+	switch (facts.kind) {
+	case integer_kind:
+		return cast_to_integer(to, d, facts.width);
+	case float_kind:
 		return cast_to_float(to, d);
-	case B_DOUBLE_TYPE:
+	case double_kind:
 		return cast_to_double(to, d);
-	case B_RAW_TYPE:
+	case raw_kind:
 		d.type = to;
 		return d;
 	default:

@@ -10,10 +10,6 @@ namespace quor {
 // type" where no conversion exists.
 data_t cast(type_t to, data_t d);
 
-data_t cast_to_uint8(type_t to, data_t d);
-data_t cast_to_uint16(type_t to, data_t d);
-data_t cast_to_uint32(type_t to, data_t d);
-data_t cast_to_uint64(type_t to, data_t d);
 data_t cast_to_float(type_t to, data_t d);
 data_t cast_to_double(type_t to, data_t d);
 

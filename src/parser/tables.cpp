@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "compile/abort.h"
 #include "quor.h"
@@ -33,6 +34,9 @@ struct type_hit_t {
 };
 constexpr size_t type_hit_count = 16;
 type_hit_t type_hits[type_hit_count];
+
+// The name pointer of each built-in that a script's type may replace.
+std::vector<const char*> replaceable_types;
 
 type_hit_t& type_hit_slot(const char* name)
 {
@@ -69,15 +73,29 @@ void add_builtin_type(uint32_t code, const char* name)
 	type_table.emplace(t.name, t);
 }
 
-void add_builtin_compound(type_t type)
+void add_builtin_compound(type_t type, bool replaceable)
 {
-	type_table.emplace(type.name, type);
+	if (type_table.emplace(type.name, type).second && replaceable)
+		replaceable_types.push_back(type.name);
+}
+
+// Drops the built-in of the name if a script's type may take its place.
+static void give_way(const char* name)
+{
+	auto it = type_table.find(name);
+	if (it == type_table.end())
+		return;
+	auto r = std::find(replaceable_types.begin(), replaceable_types.end(), it->first);
+	if (r == replaceable_types.end())
+		abort_compile(QUOR_COMPILE_ERR, "duplicate type %s", name);
+	replaceable_types.erase(r);
+	std::fill(std::begin(type_hits), std::end(type_hits), type_hit_t{nullptr, nullptr});
+	type_table.erase(it);
 }
 
 void add_user_type(id_t id, uint32_t code, char* name, list_t fields)
 {
-	if (type_table.count(name) != 0)
-		abort_compile(QUOR_COMPILE_ERR, "duplicate type %s", name);
+	give_way(name);
 	type_t t;
 	t.code = code;
 	t.name = name;
@@ -133,6 +151,7 @@ void clear_tables()
 {
 	symbol_table.clear();
 	type_table.clear();
+	replaceable_types.clear();
 	std::fill(std::begin(type_hits), std::end(type_hits), type_hit_t{nullptr, nullptr});
 	define_table.clear();
 }

@@ -23,7 +23,8 @@ int32_t get_symbol(const char* name);
 
 void add_builtin_type(uint32_t code, const char* name);
 // Inserts a compound built-in whole; an existing entry of the name stays.
-void add_builtin_compound(type_t type);
+// A replaceable one gives way to a script's own type of its name.
+void add_builtin_compound(type_t type, bool replaceable);
 void add_user_type(id_t id, uint32_t code, char* name, list_t fields);
 type_t get_type(const char* name);
 bool is_type(const char* name);

@@ -60,4 +60,11 @@ constexpr type_code B_RECT_TYPE = 0x52454354;         // 'RECT'
 constexpr type_code B_RGB_COLOR_TYPE = 0x52474243;    // 'RGBC'
 constexpr type_code B_MIME_STRING_TYPE = 0x4D494D53;  // 'MIMS'
 
+// The application records' codes.
+constexpr type_code APP_FLAGS_TYPE = 0x41505046;      // 'APPF'
+constexpr type_code APP_VERSION_TYPE = 0x41505056;    // 'APPV'
+constexpr type_code LARGE_ICON_TYPE = 0x49434F4E;     // 'ICON'
+constexpr type_code MINI_ICON_TYPE = 0x4D49434E;      // 'MICN'
+constexpr type_code VECTOR_ICON_TYPE = 0x5649434E;    // 'VICN'
+
 #endif

@@ -72,6 +72,21 @@ inputs_t raw_example()
 	return {{{B_RAW_TYPE, 5, "", std::string(40, (char)0xAB)}}};
 }
 
+// The application's icon as the built-in record; others keep their id
+// and name in the generic form.
+inputs_t vector_icons()
+{
+	std::string icon = "ncif" + std::string(36, '\x05');
+	return {{
+		{code("VICN"), 101, "BEOS:ICON", icon},
+		{code("VICN"), 660, "fileopen", "ncif"},
+		{code("VICN"), 102, "", "ncif"},
+		{code("VICN"), 7, "BEOS:ICON", ""},
+	}, {
+		{code("VICN"), 101, "BEOS:ICON", ""},
+	}};
+}
+
 inputs_t scalars()
 {
 	return {{
@@ -352,6 +367,7 @@ const fixture_case cases[] = {
 	{"message_example", 0, message_example},
 	{"archive_example", 0, archive_example},
 	{"raw_example", 0, raw_example},
+	{"vector_icons", 0, vector_icons},
 	{"scalars", 0, scalars},
 	{"odd_sizes", 0, odd_sizes},
 	{"nonfinite", 0, nonfinite},

@@ -166,6 +166,20 @@ std::vector<resource_t> strings_with_nul_added()
 	};
 }
 
+std::vector<resource_t> vector_icons()
+{
+	std::string icon = "ncif";
+	for (int i = 0; i < 300; i++)
+		icon += (char)(i * 31);
+	return {
+		{code("VICN"), 101, "BEOS:ICON", icon},
+		{code("VICN"), 102, "BEOS:ICON", icon},
+		{code("VICN"), 1, "", "ncif"},
+		{code("VICN"), 2, "other", ""},
+		{code("VICN"), 3, "", std::string("ab\0", 3)},
+	};
+}
+
 std::vector<resource_t> raw_data()
 {
 	std::string all = every_byte();
@@ -364,6 +378,7 @@ const roundtrip_case cases[] = {
 	{"strings", strings, nullptr},
 	{"strings_without_nul", strings_without_nul, strings_with_nul_added},
 	{"raw_data", raw_data, nullptr},
+	{"vector_icons", vector_icons, nullptr},
 	{"messages", messages, nullptr},
 };
 
