@@ -1,22 +1,45 @@
 // quor SCRIPT...: compiles the scripts into one resource file and, when
-// asked, writes the dependency file a build system reads.
+// asked, writes the dependency file a build system reads. quor --check
+// compiles into a private folder and keeps nothing.
 #include "commands.h"
 
 #include "depfile.h"
 #include "library_run.h"
 #include "platform/status.h"
+#include "private_folder.h"
 #include "quor.h"
 #include "report.h"
 
 namespace quor {
 
+namespace {
+
+int run_check()
+{
+	private_folder_t folder;
+	if (!folder.ok()) {
+		report_file_error("temporary folder", folder.error());
+		return EXIT_FAILED;
+	}
+	std::string scratch = folder.file("checked.rsrc");
+	if (quor_compile(scratch.c_str()) != B_OK) {
+		report_library_error(scratch);
+		return EXIT_FAILED;
+	}
+	return EXIT_OK;
+}
+
+}  // namespace
+
 int run_compile(const options_t& options)
 {
-	if (!check_output_path(options.output, options.inputs))
+	if (!options.check && !check_output_path(options.output, options.inputs))
 		return EXIT_FAILED;
 	library_lists_t lists;
 	if (!lists.load(options))
 		return EXIT_FAILED;
+	if (options.check)
+		return run_check();
 	if (quor_compile(options.output.c_str()) != B_OK) {
 		report_library_error(options.output);
 		return EXIT_FAILED;

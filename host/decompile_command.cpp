@@ -6,12 +6,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "library_run.h"
 #include "platform/status.h"
+#include "private_folder.h"
 #include "quor.h"
 #include "report.h"
 
@@ -20,38 +19,6 @@ namespace quor {
 namespace {
 
 const char STANDARD_OUTPUT[] = "standard output";
-
-// A folder only this process uses, removed with the script in it.
-class private_folder_t {
-public:
-	private_folder_t()
-	{
-		const char* base = getenv("TMPDIR");
-		std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp")
-			+ "/quor.XXXXXX";
-		if (mkdtemp(&pattern[0]) != nullptr)
-			path_ = pattern;
-		else
-			error_ = strerror(errno);
-	}
-	~private_folder_t()
-	{
-		if (path_.empty())
-			return;
-		unlink(script().c_str());
-		rmdir(path_.c_str());
-	}
-	private_folder_t(const private_folder_t&) = delete;
-	private_folder_t& operator=(const private_folder_t&) = delete;
-
-	bool ok() const { return !path_.empty(); }
-	const std::string& error() const { return error_; }
-	std::string script() const { return path_ + "/decompiled.script"; }
-
-private:
-	std::string path_;
-	std::string error_;
-};
 
 // Copies the file to standard output; a closed pipe is an error to
 // report, not a signal that ends the process before clean-up.
@@ -83,7 +50,7 @@ int decompile_to_stdout(const options_t& options)
 		report_file_error("temporary folder", folder.error());
 		return EXIT_FAILED;
 	}
-	std::string script = folder.script();
+	std::string script = folder.file("decompiled.script");
 	if (quor_decompile(script.c_str()) != B_OK) {
 		report_library_error(STANDARD_OUTPUT, script, STANDARD_OUTPUT);
 		return EXIT_FAILED;

@@ -48,5 +48,6 @@ int main(int argc, char** argv)
 		print_version();
 		return quor::EXIT_OK;
 	}
+	quor::configure_reports(options);
 	return run(options);
 }

@@ -10,7 +10,7 @@ namespace quor {
 
 namespace {
 
-enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE };
+enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR };
 
 const char short_options[] = ":dlo:I:msvh";
 
@@ -25,6 +25,8 @@ const struct option long_options[] = {
 	{"help", no_argument, nullptr, 'h'},
 	{"version", no_argument, nullptr, OPT_VERSION},
 	{"depfile", required_argument, nullptr, OPT_DEPFILE},
+	{"check", no_argument, nullptr, OPT_CHECK},
+	{"color", required_argument, nullptr, OPT_COLOUR},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -48,6 +50,26 @@ bool set_mode(options_t& options, run_mode mode, bool& mode_given, std::string& 
 	return true;
 }
 
+bool set_colour(const std::string& when, options_t& options, std::string& error)
+{
+	const struct {
+		const char* name;
+		colour_choice choice;
+	} choices[] = {
+		{"auto", colour_choice::automatic},
+		{"always", colour_choice::always},
+		{"never", colour_choice::never},
+	};
+	for (const auto& entry : choices) {
+		if (when == entry.name) {
+			options.colour = entry.choice;
+			return true;
+		}
+	}
+	error = "--color takes auto, always or never, not '" + when + "'";
+	return false;
+}
+
 // Applies one option; false on a usage error.
 bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 	bool& output_given, std::string& error)
@@ -66,6 +88,8 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 		case 'h': options.show_help = true; return true;
 		case OPT_VERSION: options.show_version = true; return true;
 		case OPT_DEPFILE: options.depfile = optarg; return true;
+		case OPT_CHECK: options.check = true; return true;
+		case OPT_COLOUR: return set_colour(optarg, options, error);
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = "unknown option " + refused_option(argv); return false;
 	}
@@ -87,6 +111,7 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{(options.flags & QUOR_MERGE_RESOURCES) != 0, "-m", false, false},
 		{(options.flags & QUOR_SAVE_NAMES) != 0, "-s", true, false},
 		{!options.depfile.empty(), "--depfile", false, false},
+		{options.check, "--check", false, false},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (!rule.given)
@@ -100,11 +125,18 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 			return false;
 		}
 	}
+	if (options.check && (output_given || !options.depfile.empty())) {
+		error = std::string("--check writes nothing, so ") + (output_given ? "-o" : "--depfile")
+			+ " cannot be used with it";
+		return false;
+	}
 	return true;
 }
 
 bool check_output(options_t& options, bool output_given, std::string& error)
 {
+	if (options.check)
+		return true;
 	if (output_given && options.output.empty()) {
 		error = "the output name given with -o is empty";
 		return false;
@@ -210,6 +242,9 @@ void print_help(FILE* out)
 		"                       the resource; decompile: also write FILE.h with\n"
 		"                       symbolic ids (needs -o FILE)\n"
 		"      --depfile FILE   compile: also write a make-style dependency file\n"
+		"      --check          compile and report errors, but write nothing\n"
+		"      --color=WHEN     colour diagnostics: auto (on a terminal, unless\n"
+		"                       NO_COLOR is set), always or never\n"
 		"  -d, --decompile      decompile instead of compiling\n"
 		"  -l, --list           list resources: type code, id, size, name\n"
 		"  -v, --verbose        say what was written\n"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "diagnostic.h"
+
 namespace quor {
 
 enum class run_mode { compile, decompile, list };
@@ -19,6 +21,8 @@ struct options_t {
 	std::vector<std::string> inputs;
 	std::string depfile;
 	uint32_t flags = 0;
+	bool check = false;  // --check: compile, report, write nothing
+	colour_choice colour = colour_choice::automatic;
 	bool verbose = false;
 	bool show_help = false;
 	bool show_version = false;

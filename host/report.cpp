@@ -1,15 +1,26 @@
 // Error and progress messages on standard error. Messages with a line
-// take the compiler form FILE:LINE: so that editors can jump to them.
+// take the compiler form FILE:LINE:COLUMN: error: so that editors can
+// jump to them; the others name the file as "quor: FILE: message".
 #include "report.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "diagnostic.h"
+#include "open_failure.h"
 #include "platform/status.h"
 
 namespace quor {
 
 namespace {
+
+std::vector<std::string> include_dirs;
+
+// The column of the library's error; 0 while it records none.
+int32_t error_column()
+{
+	return 0;
+}
 
 struct status_text_t {
 	status_t status;
@@ -43,15 +54,27 @@ std::string status_message(status_t status)
 	return number;
 }
 
+void configure_reports(const options_t& options)
+{
+	choose_colour(options.colour);
+	include_dirs = options.include_dirs;
+}
+
 void report_library_error(const std::string& output, const std::string& hidden_name,
 	const std::string& shown_as)
 {
 	std::string file = quor_err_file;
 	if (!hidden_name.empty() && file == hidden_name)
 		file = shown_as;
-	std::string message = quor_err_msg[0] != '\0' ? quor_err_msg : status_message(quor_err);
+	std::string message = quor_err_msg;
+	if (message.empty() && quor_err == QUOR_FILE_NOT_FOUND && !file.empty())
+		message = unreadable_reason(file);
+	if (message.empty())
+		message = status_message(quor_err);
+	else
+		message += open_failure_detail(message, file, include_dirs);
 	if (quor_err_line != 0)
-		fprintf(stderr, "%s:%d: %s\n", file.c_str(), (int)quor_err_line, message.c_str());
+		report_diagnostic(diagnostic_kind::error, file, quor_err_line, error_column(), message);
 	else
 		report_file_error(file.empty() ? output : file, message);
 }

@@ -1,11 +1,12 @@
 // How quor tells the user what went wrong: the library's error state in
-// the FILE:LINE: and "quor: FILE:" forms that editors and build tools
+// the FILE:LINE:COLUMN: and "quor: FILE:" forms that editors and build tools
 // read, and the command's own messages in the same forms.
 #ifndef QUOR_HOST_REPORT_H
 #define QUOR_HOST_REPORT_H
 
 #include <string>
 
+#include "options.h"
 #include "quor.h"
 
 namespace quor {
@@ -13,6 +14,10 @@ namespace quor {
 // A text for a status when the library gives no message: the command's
 // own for the library's codes, strerror for negated errno values.
 std::string status_message(status_t status);
+
+// Settles, from the options, how every later report is written: in
+// colour or not, and the include folders searched for a reason.
+void configure_reports(const options_t& options);
 
 // Writes the error state the last library call left. output is the file
 // the run was writing, named when the library names no file; shown_as

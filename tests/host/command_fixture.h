@@ -31,9 +31,9 @@ protected:
 	TempDir dir;
 
 	command_result_t run(const std::vector<std::string>& args,
-		const std::vector<std::string>& env = {})
+		const std::vector<std::string>& env = {}, const run_as_t& how = {})
 	{
-		return run_quor(dir.path(), args, env);
+		return run_quor(dir.path(), args, env, how);
 	}
 	void write(const std::string& name, const std::string& text)
 	{

@@ -100,7 +100,7 @@ TEST_F(CommandTest, FailedDecompileToStandardOutputPrintsNothingAndCleansUp)
 		{"TMPDIR=" + tmp.path()});
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.out, "");
-	EXPECT_EQ(result.err, "quor: missing.rsrc: file not found\n");
+	EXPECT_EQ(result.err, "quor: missing.rsrc: No such file or directory\n");
 	EXPECT_TRUE(folder_entries(tmp.path()).empty());
 	EXPECT_FALSE(exists("-"));
 }

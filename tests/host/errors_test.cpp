@@ -1,4 +1,4 @@
-// How the command fails: the FILE:LINE: and "quor: FILE:" forms, exit
+// How the command fails: the FILE:LINE: error: and "quor: FILE:" forms, exit
 // status 1 for failed work and 2 for usage errors, and the outputs it
 // refuses to touch.
 #include <sys/stat.h>
@@ -40,6 +40,15 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 		{{"-"}, "quor: reading standard input is not supported; name the file"
 			" (./- for a file called -)"},
 		{{"/"}, "quor: cannot derive an output name from '/'; give -o FILE"},
+		{{"--color=sometimes", "a.script"},
+			"quor: --color takes auto, always or never, not 'sometimes'"},
+		{{"--color"}, "quor: option --color needs an argument"},
+		{{"--check", "-o", "x.rsrc", "a.script"},
+			"quor: --check writes nothing, so -o cannot be used with it"},
+		{{"--check", "--depfile", "d", "a.script"},
+			"quor: --check writes nothing, so --depfile cannot be used with it"},
+		{{"-d", "--check", "a.rsrc"}, "quor: --check applies only when compiling"},
+		{{"-l", "--check", "a.rsrc"}, "quor: --check cannot be used with -l"},
 	};
 	for (const usage_case_t& row : cases) {
 		std::string shown;
@@ -63,7 +72,7 @@ TEST_F(CommandTest, ErrorWithALineUsesTheCompilerForm)
 	command_result_t result = run({"-o", "bad.rsrc", "bad.script"});
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.out, "");
-	EXPECT_EQ(result.err, "bad.script:3: string not terminated\n");
+	EXPECT_EQ(result.err, "bad.script:3: error: string not terminated\nresource(3) 3;\n");
 	EXPECT_FALSE(exists("bad.rsrc"));
 }
 
@@ -74,7 +83,8 @@ TEST_F(CommandTest, ErrorInAnIncludedFileNamesItsPath)
 	write("main.script", "#include \"defs.h\"\n");
 	command_result_t result = run({"-I", "inc", "-o", "m.rsrc", "main.script"});
 	EXPECT_EQ(result.status, 1);
-	EXPECT_EQ(result.err, "inc/defs.h:2: number of characters must be even\n");
+	EXPECT_EQ(result.err, "inc/defs.h:2: error: number of characters must be even\n"
+		"resource(A) $\"0a0\";\n");
 }
 
 TEST_F(CommandTest, IncludeFailureReportsTheIncludingLine)
@@ -82,7 +92,8 @@ TEST_F(CommandTest, IncludeFailureReportsTheIncludingLine)
 	write("main.script", "resource(1) 1;\n#include \"nowhere.h\"\n");
 	command_result_t result = run({"-I", ".", "-o", "m.rsrc", "main.script"});
 	EXPECT_EQ(result.status, 1);
-	EXPECT_EQ(result.err, "main.script:2: cannot open include nowhere.h\n");
+	EXPECT_EQ(result.err, "main.script:2: error: cannot open include nowhere.h\n"
+		"#include \"nowhere.h\"\n");
 }
 
 TEST_F(CommandTest, MissingInputIsReportedWithoutALine)
@@ -91,12 +102,12 @@ TEST_F(CommandTest, MissingInputIsReportedWithoutALine)
 	command_result_t compile = run({"-o", "old.rsrc", "missing.script"});
 	EXPECT_EQ(compile.status, 1);
 	EXPECT_EQ(compile.out, "");
-	EXPECT_EQ(compile.err, "quor: missing.script: file not found\n");
+	EXPECT_EQ(compile.err, "quor: missing.script: No such file or directory\n");
 	EXPECT_FALSE(exists("old.rsrc"));  // a failed compile removes its output
 
 	command_result_t decompile = run({"-d", "-o", "x.script", "missing.rsrc"});
 	EXPECT_EQ(decompile.status, 1);
-	EXPECT_EQ(decompile.err, "quor: missing.rsrc: file not found\n");
+	EXPECT_EQ(decompile.err, "quor: missing.rsrc: No such file or directory\n");
 	EXPECT_FALSE(exists("x.script"));
 }
 

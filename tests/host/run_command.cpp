@@ -1,12 +1,17 @@
 // fork and exec of the command, its standard output and error sent to
-// files in a private folder and read back once it has ended.
+// files in a private folder (or standard error to a pseudo-terminal, read
+// as it comes) and read back once it has ended.
 #include "run_command.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "support/support.h"
@@ -17,13 +22,65 @@ namespace quor_test {
 
 namespace {
 
+const uid_t UNPRIVILEGED_ID = 65534;
+
+bool drop_privileges()
+{
+	if (geteuid() != 0)
+		return true;
+	return setgroups(0, nullptr) == 0 && setgid(UNPRIVILEGED_ID) == 0
+		&& setuid(UNPRIVILEGED_ID) == 0;
+}
+
+// The pseudo-terminal standard error goes to; its far end is read by the
+// parent.
+struct terminal_t {
+	int master = -1;
+	int slave = -1;
+
+	terminal_t()
+	{
+		master = posix_openpt(O_RDWR | O_NOCTTY);
+		if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+			throw std::runtime_error("no pseudo-terminal");
+		slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+		termios mode;
+		if (slave < 0 || tcgetattr(slave, &mode) != 0)
+			throw std::runtime_error("no pseudo-terminal");
+		cfmakeraw(&mode);  // the bytes as written, no \r added
+		tcsetattr(slave, TCSANOW, &mode);
+	}
+	~terminal_t()
+	{
+		if (slave >= 0)
+			close(slave);
+		if (master >= 0)
+			close(master);
+	}
+
+	// Everything written until the last writer closed its end.
+	std::string read_all()
+	{
+		close(slave);
+		slave = -1;
+		std::string text;
+		char buffer[4096];
+		ssize_t count;
+		while ((count = read(master, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
+			if (count > 0)
+				text.append(buffer, (size_t)count);
+		return text;
+	}
+};
+
 [[noreturn]] void exec_child(const std::string& cwd, const std::vector<std::string>& args,
-	const std::vector<std::string>& env, const std::string& out, const std::string& err)
+	const std::vector<std::string>& env, const std::string& out, const std::string& err,
+	int terminal, bool unprivileged)
 {
 	int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	int err_fd = terminal >= 0 ? terminal : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0
-		|| chdir(cwd.c_str()) != 0)
+		|| chdir(cwd.c_str()) != 0 || (unprivileged && !drop_privileges()))
 		_exit(127);
 	for (const std::string& entry : env)
 		putenv(const_cast<char*>(entry.c_str()));
@@ -39,21 +96,27 @@ namespace {
 }  // namespace
 
 command_result_t run_quor(const std::string& cwd, const std::vector<std::string>& args,
-	const std::vector<std::string>& env)
+	const std::vector<std::string>& env, const run_as_t& how)
 {
 	TempDir capture;
 	std::string out = capture.file("out");
 	std::string err = capture.file("err");
+	std::unique_ptr<terminal_t> terminal(how.terminal ? new terminal_t : nullptr);
 	pid_t pid = fork();
 	if (pid < 0)
 		throw std::runtime_error("fork failed");
 	if (pid == 0)
-		exec_child(cwd, args, env, out, err);
+		exec_child(cwd, args, env, out, err, terminal != nullptr ? terminal->slave : -1,
+			how.unprivileged);
+	std::string err_text = terminal != nullptr ? terminal->read_all() : "";
+	terminal.reset();
 	int wait_status = 0;
 	if (waitpid(pid, &wait_status, 0) != pid)
 		throw std::runtime_error("waitpid failed");
 	int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-	return {status, read_file(out), read_file(err)};
+	if (!how.terminal)
+		err_text = read_file(err);
+	return {status, read_file(out), err_text};
 }
 
 }  // namespace quor_test

@@ -14,10 +14,19 @@ struct command_result_t {
 	std::string err;
 };
 
+// How the command is started, beyond its arguments.
+struct run_as_t {
+	// Standard error is a terminal (a pseudo-terminal in raw mode).
+	bool terminal = false;
+	// Started as root, the command runs as the unprivileged user and group
+	// 65534 instead, so that permissions apply to it as to any user.
+	bool unprivileged = false;
+};
+
 // Runs quor with the arguments in folder cwd; env holds extra
 // NAME=value entries.
 command_result_t run_quor(const std::string& cwd, const std::vector<std::string>& args,
-	const std::vector<std::string>& env = {});
+	const std::vector<std::string>& env = {}, const run_as_t& how = {});
 
 }  // namespace quor_test
 

@@ -1,0 +1,148 @@
+// The compiler form of a diagnostic, the quoted source line and its caret,
+// and colour when a person reads them on a terminal.
+#include "diagnostic.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quor {
+
+namespace {
+
+bool coloured = false;
+
+const char BOLD[] = "\033[1m";
+const char RESET[] = "\033[0m";
+const char CARET_COLOUR[] = "\033[1;32m";
+
+const char* kind_name(diagnostic_kind kind)
+{
+	switch (kind) {
+		case diagnostic_kind::error: return "error";
+		case diagnostic_kind::warning: return "warning";
+		case diagnostic_kind::note: return "note";
+	}
+	return "error";
+}
+
+const char* kind_colour(diagnostic_kind kind)
+{
+	switch (kind) {
+		case diagnostic_kind::error: return "\033[1;31m";
+		case diagnostic_kind::warning: return "\033[1;35m";
+		case diagnostic_kind::note: return "\033[1;36m";
+	}
+	return BOLD;
+}
+
+std::string location(const std::string& file, int32_t line, int32_t column)
+{
+	std::string text = file + ":";
+	if (line > 0)
+		text += std::to_string(line) + ":";
+	if (line > 0 && column > 0)
+		text += std::to_string(column) + ":";
+	return text;
+}
+
+// A byte that starts a character on screen: not a UTF-8 continuation.
+bool starts_character(unsigned char c)
+{
+	return (c & 0xC0) != 0x80;
+}
+
+}  // namespace
+
+void choose_colour(colour_choice choice)
+{
+	const char* no_colour = getenv("NO_COLOR");
+	switch (choice) {
+		case colour_choice::always: coloured = true; break;
+		case colour_choice::never: coloured = false; break;
+		case colour_choice::automatic:
+			coloured = isatty(STDERR_FILENO) && (no_colour == nullptr || *no_colour == '\0');
+			break;
+	}
+}
+
+bool read_source_line(const std::string& file, int32_t line, std::string& text)
+{
+	// Only a regular file is read again: a fifo would wait for a writer.
+	struct stat info;
+	if (line <= 0 || stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+		return false;
+	FILE* stream = fopen(file.c_str(), "rb");
+	if (stream == nullptr)
+		return false;
+	int32_t current = 1;
+	bool reached = false;  // a byte of the line, or its line end, was read
+	int c;
+	text.clear();
+	while ((c = getc(stream)) != EOF) {
+		if (current == line) {
+			reached = true;
+			if (c == '\n')
+				break;
+			text += (char)c;
+		} else if (c == '\n') {
+			current++;
+		}
+	}
+	bool found = reached && !ferror(stream);
+	fclose(stream);
+	if (!text.empty() && text.back() == '\r')
+		text.pop_back();
+	return found;
+}
+
+// Control characters would act on the terminal instead of showing; each
+// shows as one '?', so the caret still lines up.
+std::string shown_source(const std::string& text)
+{
+	std::string shown = text;
+	for (char& c : shown) {
+		unsigned char byte = (unsigned char)c;
+		if ((byte < 0x20 && c != '\t') || byte == 0x7F)
+			c = '?';
+	}
+	return shown;
+}
+
+std::string caret_line(const std::string& text, int32_t column)
+{
+	std::string caret;
+	size_t before = (size_t)column - 1;
+	for (size_t i = 0; i < before && i < text.size(); i++) {
+		if (text[i] == '\t')
+			caret += '\t';
+		else if (starts_character((unsigned char)text[i]))
+			caret += ' ';
+	}
+	return caret + "^";
+}
+
+void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
+	int32_t column, const std::string& message)
+{
+	std::string where = location(file, line, column);
+	if (coloured)
+		fprintf(stderr, "%s%s%s %s%s:%s %s\n", BOLD, where.c_str(), RESET, kind_colour(kind),
+			kind_name(kind), RESET, message.c_str());
+	else
+		fprintf(stderr, "%s %s: %s\n", where.c_str(), kind_name(kind), message.c_str());
+	std::string text;
+	if (!read_source_line(file, line, text))
+		return;
+	fprintf(stderr, "%s\n", shown_source(text).c_str());
+	if (column <= 0)
+		return;
+	std::string caret = caret_line(text, column);
+	if (coloured)
+		fprintf(stderr, "%s%s%s\n", CARET_COLOUR, caret.c_str(), RESET);
+	else
+		fprintf(stderr, "%s\n", caret.c_str());
+}
+
+}  // namespace quor

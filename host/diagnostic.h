@@ -1,0 +1,39 @@
+// Messages about a place in a script, in the form compilers use:
+//   FILE:LINE:COLUMN: error: MESSAGE
+// followed by the line itself and a caret under the column. Editors and
+// build tools jump to the place; people see it.
+#ifndef QUOR_HOST_DIAGNOSTIC_H
+#define QUOR_HOST_DIAGNOSTIC_H
+
+#include <cstdint>
+#include <string>
+
+namespace quor {
+
+enum class diagnostic_kind { error, warning, note };
+
+// When colour is used: always, never, or when standard error is a
+// terminal and NO_COLOR is unset or empty.
+enum class colour_choice { automatic, always, never };
+
+// Decides once, for every diagnostic after it, whether they are coloured.
+void choose_colour(colour_choice choice);
+
+// One diagnostic. line 0 is no place (only "FILE: kind: MESSAGE");
+// column 0 is a known line but no known column ("FILE:LINE: kind:"),
+// shown with the line and no caret.
+void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
+	int32_t column, const std::string& message);
+
+// The text of line (1-based) of the file, without its line end; false
+// when the file cannot be read or is shorter.
+bool read_source_line(const std::string& file, int32_t line, std::string& text);
+
+// The line as shown under the location, and the caret line under it: the
+// caret below the column'th byte, tabs kept so that it lines up.
+std::string shown_source(const std::string& text);
+std::string caret_line(const std::string& text, int32_t column);
+
+}  // namespace quor
+
+#endif
