@@ -13,9 +13,9 @@ namespace {
 
 bool coloured = false;
 
-const char BOLD[] = "\033[1m";
-const char RESET[] = "\033[0m";
-const char CARET_COLOUR[] = "\033[1;32m";
+const std::string BOLD = "\033[1m";
+const std::string RESET = "\033[0m";
+const std::string CARET_COLOUR = "\033[1;32m";
 
 const char* kind_name(diagnostic_kind kind)
 {
@@ -34,7 +34,7 @@ const char* kind_colour(diagnostic_kind kind)
 		case diagnostic_kind::warning: return "\033[1;35m";
 		case diagnostic_kind::note: return "\033[1;36m";
 	}
-	return BOLD;
+	return "";
 }
 
 std::string location(const std::string& file, int32_t line, int32_t column)
@@ -123,26 +123,28 @@ std::string caret_line(const std::string& text, int32_t column)
 	return caret + "^";
 }
 
+std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
+	int32_t column, const std::string& message, bool colour)
+{
+	std::string where = location(file, line, column);
+	std::string text = colour
+		? BOLD + where + RESET + " " + kind_colour(kind) + kind_name(kind) + ":" + RESET
+		: where + " " + kind_name(kind) + ":";
+	text += " " + message + "\n";
+	std::string source;
+	if (!read_source_line(file, line, source))
+		return text;
+	text += shown_source(source) + "\n";
+	if (column <= 0)
+		return text;
+	std::string caret = caret_line(source, column);
+	return text + (colour ? CARET_COLOUR + caret + RESET : caret) + "\n";
+}
+
 void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
 	int32_t column, const std::string& message)
 {
-	std::string where = location(file, line, column);
-	if (coloured)
-		fprintf(stderr, "%s%s%s %s%s:%s %s\n", BOLD, where.c_str(), RESET, kind_colour(kind),
-			kind_name(kind), RESET, message.c_str());
-	else
-		fprintf(stderr, "%s %s: %s\n", where.c_str(), kind_name(kind), message.c_str());
-	std::string text;
-	if (!read_source_line(file, line, text))
-		return;
-	fprintf(stderr, "%s\n", shown_source(text).c_str());
-	if (column <= 0)
-		return;
-	std::string caret = caret_line(text, column);
-	if (coloured)
-		fprintf(stderr, "%s%s%s\n", CARET_COLOUR, caret.c_str(), RESET);
-	else
-		fprintf(stderr, "%s\n", caret.c_str());
+	fputs(format_diagnostic(kind, file, line, column, message, coloured).c_str(), stderr);
 }
 
 }  // namespace quor

@@ -16,12 +16,6 @@ namespace {
 
 std::vector<std::string> include_dirs;
 
-// The column of the library's error; 0 while it records none.
-int32_t error_column()
-{
-	return 0;
-}
-
 struct status_text_t {
 	status_t status;
 	const char* text;
@@ -74,7 +68,7 @@ void report_library_error(const std::string& output, const std::string& hidden_n
 	else
 		message += open_failure_detail(message, file, include_dirs);
 	if (quor_err_line != 0)
-		report_diagnostic(diagnostic_kind::error, file, quor_err_line, error_column(), message);
+		report_diagnostic(diagnostic_kind::error, file, quor_err_line, quor_err_column, message);
 	else
 		report_file_error(file.empty() ? output : file, message);
 }

@@ -106,8 +106,7 @@ status_t quor_compile(const char* output)
 	}
 	// Erasing the output first would destroy the script before it is read.
 	if (names_an_input_file(output)) {
-		copy_bounded(quor_err_file, output);
-		quor_err = B_BAD_VALUE;
+		record_error(B_BAD_VALUE, output, 0, 0, nullptr);
 		return quor_err;
 	}
 	rsrc_file = output;

@@ -3,8 +3,10 @@
 #ifndef QUOR_TEST_HOST_COMMAND_FIXTURE_H
 #define QUOR_TEST_HOST_COMMAND_FIXTURE_H
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,22 @@ constexpr const char* HELLO_LISTING =
 constexpr const char* HELLO_DECOMPILED =
 	"\nresource(1, \"greeting\") \"Hello\";\n"
 	"\nresource(2) 42;\n";
+
+// The names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> folder_entries(const std::string& path)
+{
+	std::vector<std::string> names;
+	if (DIR* folder = opendir(path.c_str())) {
+		while (dirent* entry = readdir(folder)) {
+			std::string name = entry->d_name;
+			if (name != "." && name != "..")
+				names.push_back(name);
+		}
+		closedir(folder);
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
 
 class CommandTest : public ::testing::Test {
 protected:

@@ -1,28 +1,9 @@
 // The command's main jobs end to end: compile, list, decompile to a file
 // and to standard output, round trips, merging, and what it prints.
-#include <dirent.h>
-
-#include <algorithm>
-
 #include "host/command_fixture.h"
 
 namespace quor_test {
 namespace {
-
-std::vector<std::string> folder_entries(const std::string& path)
-{
-	std::vector<std::string> names;
-	if (DIR* folder = opendir(path.c_str())) {
-		while (dirent* entry = readdir(folder)) {
-			std::string name = entry->d_name;
-			if (name != "." && name != "..")
-				names.push_back(name);
-		}
-		closedir(folder);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
-}
 
 TEST_F(CommandTest, CompileWritesTheResourcesSilently)
 {

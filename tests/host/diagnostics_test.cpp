@@ -1,11 +1,8 @@
 // The compiler form of errors, plain and in colour, the quoted line and
 // its caret, the system's reason for a file that cannot be opened, and
 // --check.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 #include "diagnostic.h"
 #include "host/command_fixture.h"
@@ -77,13 +74,52 @@ TEST(DiagnosticSource, ControlCharactersShowAsOneMarkEach)
 	EXPECT_EQ(quor::shown_source("\xc3\xa9"), "\xc3\xa9");
 }
 
+struct format_case_t {
+	quor::diagnostic_kind kind;
+	int32_t line;
+	int32_t column;
+	bool colour;
+	const char* text;
+};
+
+// Each kind, with and without a known line and column, plain and coloured.
+TEST(DiagnosticForm, LocationKindMessageLineAndCaret)
+{
+	using quor::diagnostic_kind;
+	const format_case_t cases[] = {
+		{diagnostic_kind::error, 2, 13, false, "s:2:13: error: m\nresource(2) \"abc\n            ^\n"},
+		{diagnostic_kind::warning, 2, 13, false, "s:2:13: warning: m\nresource(2) \"abc\n            ^\n"},
+		{diagnostic_kind::note, 2, 13, false, "s:2:13: note: m\nresource(2) \"abc\n            ^\n"},
+		{diagnostic_kind::error, 2, 0, false, "s:2: error: m\nresource(2) \"abc\n"},
+		{diagnostic_kind::error, 0, 0, false, "s: error: m\n"},
+		{diagnostic_kind::error, 9, 1, false, "s:9:1: error: m\n"},  // no such line
+		{diagnostic_kind::error, 2, 13, true,
+			"\033[1ms:2:13:\033[0m \033[1;31merror:\033[0m m\nresource(2) \"abc\n"
+			"\033[1;32m            ^\033[0m\n"},
+		{diagnostic_kind::warning, 1, 1, true,
+			"\033[1ms:1:1:\033[0m \033[1;35mwarning:\033[0m m\nresource(1) 1;\n\033[1;32m^\033[0m\n"},
+		{diagnostic_kind::note, 0, 0, true, "\033[1ms:\033[0m \033[1;36mnote:\033[0m m\n"},
+		{diagnostic_kind::error, 2, 0, true,
+			"\033[1ms:2:\033[0m \033[1;31merror:\033[0m m\nresource(2) \"abc\n"},
+	};
+	TempDir dir;
+	write_file(dir.file("s"), "resource(1) 1;\nresource(2) \"abc\n");
+	for (const format_case_t& row : cases) {
+		std::string text = in_directory(dir.path(), [&] {
+			return quor::format_diagnostic(row.kind, "s", row.line, row.column, "m", row.colour);
+		});
+		EXPECT_EQ(text, row.text) << row.line << ":" << row.column;
+	}
+}
+
 // The string opened on line 2 runs into its line's end, which the scanner
 // reports on the next line.
 constexpr const char* BAD_SCRIPT = "resource(1) 1;\nresource(2) \"abc\nresource(3) 3;\n";
-constexpr const char* PLAIN_ERROR = "bad.script:3: error: string not terminated\nresource(3) 3;\n";
+constexpr const char* PLAIN_ERROR = "bad.script:3:1: error: string not terminated\n"
+	"resource(3) 3;\n^\n";
 constexpr const char* COLOURED_ERROR =
-	"\033[1mbad.script:3:\033[0m \033[1;31merror:\033[0m string not terminated\n"
-	"resource(3) 3;\n";
+	"\033[1mbad.script:3:1:\033[0m \033[1;31merror:\033[0m string not terminated\n"
+	"resource(3) 3;\n\033[1;32m^\033[0m\n";
 
 struct colour_case_t {
 	std::vector<std::string> options;
@@ -134,8 +170,9 @@ TEST_F(CommandTest, TheQuotedLineIsTheNamedLineOfTheNamedFile)
 	write("main.script", "resource(1) 1;\n#include \"defs.h\"\n");
 	command_result_t result = run({"-I", "inc", "-o", "m.rsrc", "main.script"});
 	EXPECT_EQ(result.status, 1);
-	EXPECT_EQ(result.err, "inc/defs.h:2: error: number of characters must be even\n"
-		"\tresource(A) $\"0a0\"; // ?[31mred\n");
+	EXPECT_EQ(result.err, "inc/defs.h:2:18: error: number of characters must be even\n"
+		"\tresource(A) $\"0a0\"; // ?[31mred\n"
+		"\t                ^\n");
 }
 
 // A file in a folder where only the owner may go: what the unprivileged
@@ -186,12 +223,13 @@ TEST_F(UnreadableTest, IncludesAndImportsNameTheFileAndTheReason)
 	write("import.script", "resource(1) import \"icon.bin\";\n");
 	command_result_t include = run_unprivileged({"-I", "inc", "--check", "include.script"});
 	EXPECT_EQ(include.status, 1);
-	EXPECT_EQ(include.err, "include.script:2: error: cannot open include defs.h:"
-		" inc/defs.h: Permission denied\n#include \"defs.h\"\n");
+	EXPECT_EQ(include.err, "include.script:2:11: error: cannot open include defs.h:"
+		" inc/defs.h: Permission denied\n#include \"defs.h\"\n          ^\n");
 	command_result_t import = run_unprivileged({"-I", "inc", "--check", "import.script"});
 	EXPECT_EQ(import.status, 1);
-	EXPECT_EQ(import.err, "import.script:1: error: cannot import icon.bin:"
-		" inc/icon.bin: Permission denied\nresource(1) import \"icon.bin\";\n");
+	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin:"
+		" inc/icon.bin: Permission denied\nresource(1) import \"icon.bin\";\n"
+		"                   ^\n");
 }
 
 TEST_F(CommandTest, FoldersGivenAsFilesAreSaidToBeFolders)
@@ -202,32 +240,17 @@ TEST_F(CommandTest, FoldersGivenAsFilesAreSaidToBeFolders)
 	write("import.script", "resource(1) import \"icon.bin\";\n");
 	command_result_t script = run({"--check", "folder.script"});
 	EXPECT_EQ(script.status, 1);
-	EXPECT_EQ(script.err, "folder.script:1: error: cannot read folder.script: Is a directory\n");
+	EXPECT_EQ(script.err, "folder.script:1:1: error: cannot read folder.script: Is a directory\n");
 	command_result_t resources = run({"-d", "folder.script"});
 	EXPECT_EQ(resources.status, 1);
 	EXPECT_EQ(resources.err, "quor: folder.script: Is a directory\n");
 	command_result_t include = run({"-I", "inc", "--check", "include.script"});
 	EXPECT_EQ(include.status, 1);
-	EXPECT_EQ(include.err, "inc/defs.h:1: error: cannot read inc/defs.h: Is a directory\n");
+	EXPECT_EQ(include.err, "inc/defs.h:1:1: error: cannot read inc/defs.h: Is a directory\n");
 	command_result_t import = run({"-I", "inc", "--check", "import.script"});
 	EXPECT_EQ(import.status, 1);
-	EXPECT_EQ(import.err, "import.script:1: error: cannot import icon.bin: inc/icon.bin:"
-		" Is a directory\nresource(1) import \"icon.bin\";\n");
-}
-
-std::vector<std::string> folder_entries(const std::string& path)
-{
-	std::vector<std::string> names;
-	if (DIR* folder = opendir(path.c_str())) {
-		while (dirent* entry = readdir(folder)) {
-			std::string name = entry->d_name;
-			if (name != "." && name != "..")
-				names.push_back(name);
-		}
-		closedir(folder);
-	}
-	std::sort(names.begin(), names.end());
-	return names;
+	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin: inc/icon.bin:"
+		" Is a directory\nresource(1) import \"icon.bin\";\n                   ^\n");
 }
 
 TEST_F(CommandTest, CheckReportsErrorsAndWritesNothing)
@@ -247,8 +270,9 @@ TEST_F(CommandTest, CheckReportsErrorsAndWritesNothing)
 	// Without -m the second copy of each resource is a duplicate.
 	command_result_t twice = run({"--check", "hello.script", "hello.script"}, env);
 	EXPECT_EQ(twice.status, 1);
-	EXPECT_EQ(twice.err, "hello.script:1: error: duplicate resource\n"
-		"resource(1, \"greeting\") \"Hello\";\n");
+	EXPECT_EQ(twice.err, "hello.script:1:32: error: duplicate resource\n"
+		"resource(1, \"greeting\") \"Hello\";\n"
+		"                               ^\n");
 	command_result_t bad = run({"--check", "hello.script", "bad.script"}, env);
 	EXPECT_EQ(bad.status, 1);
 	EXPECT_EQ(bad.out, "");

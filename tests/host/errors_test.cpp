@@ -72,7 +72,7 @@ TEST_F(CommandTest, ErrorWithALineUsesTheCompilerForm)
 	command_result_t result = run({"-o", "bad.rsrc", "bad.script"});
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.out, "");
-	EXPECT_EQ(result.err, "bad.script:3: error: string not terminated\nresource(3) 3;\n");
+	EXPECT_EQ(result.err, "bad.script:3:1: error: string not terminated\nresource(3) 3;\n^\n");
 	EXPECT_FALSE(exists("bad.rsrc"));
 }
 
@@ -83,8 +83,9 @@ TEST_F(CommandTest, ErrorInAnIncludedFileNamesItsPath)
 	write("main.script", "#include \"defs.h\"\n");
 	command_result_t result = run({"-I", "inc", "-o", "m.rsrc", "main.script"});
 	EXPECT_EQ(result.status, 1);
-	EXPECT_EQ(result.err, "inc/defs.h:2: error: number of characters must be even\n"
-		"resource(A) $\"0a0\";\n");
+	EXPECT_EQ(result.err, "inc/defs.h:2:17: error: number of characters must be even\n"
+		"resource(A) $\"0a0\";\n"
+		"                ^\n");
 }
 
 TEST_F(CommandTest, IncludeFailureReportsTheIncludingLine)
@@ -92,8 +93,9 @@ TEST_F(CommandTest, IncludeFailureReportsTheIncludingLine)
 	write("main.script", "resource(1) 1;\n#include \"nowhere.h\"\n");
 	command_result_t result = run({"-I", ".", "-o", "m.rsrc", "main.script"});
 	EXPECT_EQ(result.status, 1);
-	EXPECT_EQ(result.err, "main.script:2: error: cannot open include nowhere.h\n"
-		"#include \"nowhere.h\"\n");
+	EXPECT_EQ(result.err, "main.script:2:11: error: cannot open include nowhere.h\n"
+		"#include \"nowhere.h\"\n"
+		"          ^\n");
 }
 
 TEST_F(CommandTest, MissingInputIsReportedWithoutALine)

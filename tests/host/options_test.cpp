@@ -97,7 +97,8 @@ TEST_F(CommandTest, IncludeDirectoriesAreSearchedInOrderAndAlone)
 	// The current folder is searched only when named.
 	command_result_t none = run({"-o", "c.rsrc", "main.script"});
 	EXPECT_EQ(none.status, 1);
-	EXPECT_EQ(none.err, "main.script:1: error: cannot open include defs.h\n#include \"defs.h\"\n");
+	EXPECT_EQ(none.err, "main.script:1:11: error: cannot open include defs.h\n"
+		"#include \"defs.h\"\n          ^\n");
 }
 
 TEST_F(CommandTest, DecompileAndListInLongForms)
