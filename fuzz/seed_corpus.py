@@ -8,7 +8,7 @@ import hashlib, os, struct, subprocess, sys, tempfile
 root = os.getcwd()
 quor = sys.argv[1]
 corpus = os.path.join(root, "fuzz", "corpus")
-shared = os.path.join(root, "..", "shared", "fixtures", "platform")
+platform = os.path.join(root, "tests", "data", "platform")
 LIMIT = 64 * 1024
 
 def put(target, data, name=None):
@@ -55,9 +55,9 @@ with tempfile.TemporaryDirectory() as tmp:
 			stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 		if run.returncode == 0 and os.path.getsize(out) <= LIMIT:
 			rsrc.append(open(out, "rb").read())
-for f in sorted(os.listdir(shared)) if os.path.isdir(shared) else []:
+for f in sorted(os.listdir(platform)):
 	if f.endswith(".rsrc"):
-		rsrc.append(open(os.path.join(shared, f), "rb").read())
+		rsrc.append(open(os.path.join(platform, f), "rb").read())
 for data in rsrc:
 	put("decompile", data)
 	put("read_resources", data)

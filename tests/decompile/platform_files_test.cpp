@@ -33,9 +33,7 @@ class PlatformFile : public testing::TestWithParam<platform_file> {};
 
 TEST_P(PlatformFile, Decompiles)
 {
-	std::string path = std::string(QUOR_SHARED_DIR) + "/fixtures/platform/" + GetParam().name;
-	if (!quor_test::file_exists(path))
-		GTEST_SKIP() << path << " is absent";
+	std::string path = std::string(QUOR_PLATFORM_DATA) + "/" + GetParam().name;
 	TempDir dir;
 	ASSERT_EQ(decompile_files({path}, dir.file("app.src")), 0) << quor_test::error_line();
 	std::string script = read_file(dir.file("app.src"));
@@ -69,9 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PlatformFile, testing::Values(
 
 TEST(PlatformFile, MessageWithThreeStringItemsGivesThreeEntries)
 {
-	std::string path = std::string(QUOR_SHARED_DIR) + "/fixtures/platform/MediaPlayer.rsrc";
-	if (!quor_test::file_exists(path))
-		GTEST_SKIP() << path << " is absent";
+	std::string path = std::string(QUOR_PLATFORM_DATA) + "/MediaPlayer.rsrc";
 	TempDir dir;
 	ASSERT_EQ(decompile_files({path}, dir.file("app.src")), 0) << quor_test::error_line();
 	EXPECT_EQ(count_of(read_file(dir.file("app.src")), "\t\"types\" = \""), 3u);

@@ -427,9 +427,7 @@ TEST(RoundTripDeep, DeeplyNestedMessageCompilesBack)
 // The platform's own file whose message is flattened exactly as here.
 TEST(RoundTripPlatform, PotCompilesBackToItsResources)
 {
-	std::string path = std::string(QUOR_SHARED_DIR) + "/fixtures/platform/pot.rsrc";
-	if (!quor_test::file_exists(path))
-		GTEST_SKIP() << path << " is absent";
+	std::string path = std::string(QUOR_PLATFORM_DATA) + "/pot.rsrc";
 	TempDir dir;
 	quor_test::in_directory(dir.path(), [&] {
 		ASSERT_EQ(quor_test::decompile_files({path}, "app.src"), 0) << quor_test::error_line();

@@ -109,9 +109,7 @@ TEST_F(CommandTest, RoundTripGivesTheSameListing)
 
 TEST_F(CommandTest, RoundTripOfPlatformFileKeepsEveryResource)
 {
-	std::string fixture = std::string(QUOR_SHARED_DIR) + "/fixtures/platform/pot.rsrc";
-	if (!file_exists(fixture))
-		GTEST_SKIP() << "no platform fixtures";
+	std::string fixture = std::string(QUOR_PLATFORM_DATA) + "/pot.rsrc";
 	ASSERT_EQ(run({"-d", "-o", "pot.script", fixture}).status, 0);
 	command_result_t again = run({"-o", "pot.rsrc", "pot.script"});
 	ASSERT_EQ(again.status, 0) << again.err;

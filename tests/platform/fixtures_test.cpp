@@ -2,8 +2,6 @@
 // their README says a correct reader finds, messages included.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "builders.h"
 #include "platform/listing.h"
 #include "platform/message.h"
@@ -15,24 +13,11 @@ namespace {
 
 std::string fixture_path(const char* name)
 {
-	return std::string(QUOR_SHARED_DIR) + "/fixtures/platform/" + name;
+	return std::string(QUOR_PLATFORM_DATA) + "/" + name;
 }
 
-bool have_fixtures()
-{
-	struct stat st;
-	return stat(fixture_path("").c_str(), &st) == 0;
-}
-
-// Opens a fixture; the test is skipped when the folder is absent.
 class PlatformFixture : public ::testing::Test {
 protected:
-	void SetUp() override
-	{
-		if (!have_fixtures())
-			GTEST_SKIP() << "no platform fixtures";
-	}
-
 	void open(const char* name)
 	{
 		file_.SetTo(fixture_path(name).c_str(), B_READ_ONLY);

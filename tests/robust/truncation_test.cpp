@@ -74,9 +74,8 @@ std::vector<std::string> platform_files()
 {
 	std::vector<std::string> files;
 	for (const char* name : {"pot.rsrc", "CrayonPicker.rsrc", "HelloWorld-ppc.rsrc", "MediaPlayer.rsrc"}) {
-		std::string path = std::string(QUOR_SHARED_DIR) + "/fixtures/platform/" + name;
-		if (file_exists(path))
-			files.push_back(read_file(path));
+		std::string path = std::string(QUOR_PLATFORM_DATA) + "/" + name;
+		files.push_back(read_file(path));
 	}
 	return files;
 }
