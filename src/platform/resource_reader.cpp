@@ -117,13 +117,19 @@ bool read_info(const block_t& block, uint64_t* at, uint64_t end, type_code type,
 }
 
 // One type code and its infos, up to the separator after them; a table
-// that simply stops after an info is taken as ending there.
+// that simply stops after an info is taken as ending there. A type code
+// followed directly by the separator is a block whose resources were all
+// removed: it adds nothing.
 bool read_type_block(const block_t& block, uint64_t* at, uint64_t end, std::vector<info_t>* infos)
 {
 	uint32_t type;
 	if (!block.get_u32(*at, &type) || *at + 4 > end)
 		return false;
 	*at += 4;
+	if (is_separator(block, *at, end)) {
+		*at += 8;
+		return true;
+	}
 	do {
 		info_t info;
 		if (!read_info(block, at, end, type, &info))
@@ -135,12 +141,19 @@ bool read_type_block(const block_t& block, uint64_t* at, uint64_t end, std::vect
 	return true;
 }
 
+enum class table_t {
+	refused,
+	unchecked,  // read, without a checksum or without the 0 word after it
+	complete,   // read up to an agreeing checksum and the 0 word, its last
+};
+
 // After the separator that follows the last block come the checksum and a
 // 0 word, or, in files of some tools, nothing at all.
-bool read_info_table(const block_t& block, uint64_t start, uint64_t size, std::vector<info_t>* infos)
+table_t read_info_table(const block_t& block, uint64_t start, uint64_t size,
+	std::vector<info_t>* infos)
 {
 	if (!block.holds(start, size))
-		return false;
+		return table_t::refused;
 	uint64_t end = start + size;
 	uint64_t at = start;
 	if (is_separator(block, at, end) && end - at <= 16)
@@ -148,15 +161,42 @@ bool read_info_table(const block_t& block, uint64_t start, uint64_t size, std::v
 	else {
 		for (;;) {
 			if (!read_type_block(block, &at, end, infos))
-				return false;
+				return table_t::refused;
 			if (end - at <= 8)
 				break;
 		}
 	}
-	uint32_t stored;
-	if (end - at >= 4 && block.get_u32(at, &stored))
-		return stored == table_checksum(block.bytes + start, at - start);
-	return true;
+	uint32_t stored = 0, terminator = 0;
+	if (end - at < 4)
+		return table_t::unchecked;
+	block.get_u32(at, &stored);
+	if (stored != table_checksum(block.bytes + start, at - start))
+		return table_t::refused;
+	bool ends = end - at == 8 && block.get_u32(at + 4, &terminator) && terminator == 0;
+	return ends ? table_t::complete : table_t::unchecked;
+}
+
+// One tool of the platform wrote tables a few bytes away from where the
+// index says. Such a table is taken from the nearest place where it parses
+// whole, with the size given, and only with an agreeing checksum: without
+// it, bytes near a table would too easily pass for one.
+constexpr uint64_t max_table_shift = 8;
+
+bool read_table(const block_t& block, uint64_t offset, uint64_t size, std::vector<info_t>* infos)
+{
+	if (read_info_table(block, offset, size, infos) != table_t::refused)
+		return true;
+	for (uint64_t shift = 1; shift <= max_table_shift; shift++) {
+		// A start before the block's own wraps round to far past its end,
+		// which read_info_table refuses.
+		for (uint64_t start : {offset - shift, offset + shift}) {
+			infos->clear();
+			if (read_info_table(block, start, size, infos) == table_t::complete)
+				return true;
+		}
+	}
+	infos->clear();
+	return false;
 }
 
 // Pairs each entry with the first info that names it; infos naming no
@@ -185,18 +225,34 @@ bool collect_resources(const block_t& block, const std::vector<index_entry_t>& e
 	return true;
 }
 
-bool read_block(const block_t& block, std::vector<found_resource_t>* found)
+// A block's words have the byte order in which its magic reads right,
+// whatever its container suggests: PowerPC files with a little-endian
+// block exist.
+bool take_byte_order(block_t* block)
 {
-	uint32_t magic, index_offset, table_offset, table_size;
-	if (!block.get_u32(0, &magic) || magic != resource_format::magic
-		|| !block.holds(0, header_size) || !block.get_u32(8, &index_offset)
+	for (bool big_endian : {false, true}) {
+		uint32_t value;
+		block->big_endian = big_endian;
+		if (block->get_u32(0, &value) && value == magic)
+			return true;
+	}
+	return false;
+}
+
+// The index and the info table are read where the header and the index
+// header say, whatever the admin size and the section sizes the writer
+// would have chosen.
+bool read_block(block_t block, std::vector<found_resource_t>* found)
+{
+	uint32_t index_offset, table_offset, table_size;
+	if (!take_byte_order(&block) || !block.holds(0, header_size) || !block.get_u32(8, &index_offset)
 		|| !block.get_u32((uint64_t)index_offset + 120, &table_offset)
 		|| !block.get_u32((uint64_t)index_offset + 124, &table_size))
 		return false;
 	std::vector<index_entry_t> entries;
 	std::vector<info_t> infos;
 	if (!read_index(block, index_offset, &entries)
-		|| !read_info_table(block, table_offset, table_size, &infos))
+		|| !read_table(block, table_offset, table_size, &infos))
 		return false;
 	match_infos(infos, &entries);
 	return collect_resources(block, entries, infos, found);
@@ -359,7 +415,8 @@ bool starts_with(const unsigned char* file, uint64_t size, const char* magic)
 	return size >= length && memcmp(file, magic, length) == 0;
 }
 
-// Which container holds the resources block, and where it starts.
+// Which container holds the resources block, and where it starts; its
+// byte order is the one its own magic gives.
 bool find_block(const unsigned char* file, uint64_t size, block_t* block)
 {
 	if (size >= file_prefix_size && file[0] == 'R' && file[1] == 'S') {
@@ -369,7 +426,7 @@ bool find_block(const unsigned char* file, uint64_t size, block_t* block)
 	if (starts_with(file, size, "Joy!resf")) {
 		if (size < ppc_header_size)
 			return false;
-		*block = {file + ppc_header_size, size - ppc_header_size, true};
+		*block = {file + ppc_header_size, size - ppc_header_size, false};
 		return true;
 	}
 	if (starts_with(file, size, "\x7f" "ELF"))

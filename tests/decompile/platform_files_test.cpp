@@ -59,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PlatformFile, testing::Values(
 		"\nresource(0, \"BEOS:L:video\") #'ICON' array\n{\n",
 		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n\t\"types\" = \""}},
 	platform_file{"pot.rsrc", 4, {
-		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n\t\"types\" = \""}}),
+		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n\t\"types\" = \""}},
+	platform_file{"TrackerAddon.rsrc", 4, {
+		"\nresource(1, \"BEOS:APP_SIG\") #'MIMS' \"application/"}},
+	platform_file{"letters_addon.rsrc", 2, {
+		"\nresource(101, \"BEOS:L:STD_ICON\") #'ICON' array\n{\n\t$\"",
+		"\nresource(101, \"BEOS:M:STD_ICON\") #'MICN' array\n{\n\t$\""}}),
 	[](const testing::TestParamInfo<platform_file>& info) {
 		std::string name = info.param.name;
 		return name.substr(0, name.find_first_of(".-"));

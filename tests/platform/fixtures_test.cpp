@@ -177,10 +177,28 @@ TEST_F(PlatformFixture, HelloWorldPowerPc)
 	EXPECT_EQ(std::string(signature, 12), "application/");
 }
 
+TEST_F(PlatformFixture, TrackerAddonLittleEndianBlockBehindPowerPcHeader)
+{
+	open("TrackerAddon.rsrc");
+	EXPECT_EQ(list_resources(resources, false),
+		"'MIMS' 1 34 \"BEOS:APP_SIG\"\n"
+		"'APPF' 1 4 \"BEOS:APP_FLAGS\"\n"
+		"'APPV' 1 680 \"BEOS:APP_VERSION\"\n"
+		"'MSGG' 1 127 \"BEOS:FILE_TYPES\"\n");
+}
+
+TEST_F(PlatformFixture, LettersAddonTypeBlocksWithoutInfos)
+{
+	open("letters_addon.rsrc");
+	EXPECT_EQ(list_resources(resources, false),
+		"'ICON' 101 1024 \"BEOS:L:STD_ICON\"\n"
+		"'MICN' 101 256 \"BEOS:M:STD_ICON\"\n");
+}
+
 // Every prefix of every fixture is refused or read, never read past.
 TEST_F(PlatformFixture, TruncatedFixturesNeverReadPastTheEnd)
 {
-	for (const char* name : {"pot.rsrc", "HelloWorld-ppc.rsrc"}) {
+	for (const char* name : {"pot.rsrc", "HelloWorld-ppc.rsrc", "TrackerAddon.rsrc"}) {
 		std::string whole = read_file(fixture_path(name));
 		temp_dir dir;
 		for (size_t length = 0; length < whole.size(); length += 13) {

@@ -131,6 +131,103 @@ TEST(ResourceReading, BigEndianPowerPcFile)
 	EXPECT_EQ(read_all(header + block), plain_listing);
 }
 
+// The block's own magic gives its byte order, whatever holds it.
+TEST(ResourceReading, ByteOrderOfTheBlockFromItsMagic)
+{
+	std::string ppc_header = "Joy!resf" + std::string(32, '\0');
+	std::string little = build_block(plain_data, plain_table().with_checksum());
+	std::string big = build_block(plain_data, plain_table(true).with_checksum(), true);
+	EXPECT_EQ(read_all(ppc_header + little), plain_listing);
+	EXPECT_EQ(read_all(rs_file(big)), plain_listing);
+	// The magic in neither order.
+	set_word(&little, 0, 0x00104F45);
+	EXPECT_EQ(read_all(ppc_header + little), "not a resource file");
+}
+
+TEST(ResourceReading, TypeBlocksWithoutInfosAddNothing)
+{
+	table_builder table;
+	table.type(0x4D494D53).sep();  // 'MIMS'
+	table.type(type_a).info(1, 1, "one").info(3, 3, "three").sep();
+	table.type(0x4D534747).sep().type(0x41505056).sep();  // 'MSGG', 'APPV'
+	table.type(type_b).info(2, 2, "").sep();
+	table.type(0x41505046).sep();  // 'APPF'
+	EXPECT_EQ(read_all(rs_file(build_block(plain_data, table.with_checksum()))), plain_listing);
+	EXPECT_EQ(read_all(rs_file(build_block(plain_data, table.bytes))), plain_listing);
+
+	table_builder only_empty;
+	only_empty.type(type_a).sep().type(type_b).sep();
+	EXPECT_EQ(read_all(rs_file(build_block(plain_data, only_empty.with_checksum()))), "");
+	// A type code that ends the table is no block.
+	only_empty.type(type_a);
+	EXPECT_EQ(read_all(rs_file(build_block(plain_data, only_empty.bytes))),
+		"not a resource file");
+}
+
+// The plain file with its index section moved behind the table, sized to
+// hold just its entries; the old place is overwritten.
+std::string file_with_index_moved(uint32_t index_size)
+{
+	std::string block = build_block(plain_data, plain_table().with_checksum());
+	uint32_t moved = (uint32_t)block.size();
+	block += block.substr(68, index_size);
+	set_word(&block, 8, moved);
+	set_word(&block, moved, moved);
+	set_word(&block, moved + 4, index_size);
+	block.replace(68, 200, std::string(200, '\x5A'));
+	return rs_file(block);
+}
+
+TEST(ResourceReading, IndexSectionWhereTheHeaderSays)
+{
+	// 168 bytes: no multiple of 1536, and the admin size no longer agrees.
+	EXPECT_EQ(read_all(file_with_index_moved(132 + 3 * 12)), plain_listing);
+	// Room for two of the three entries: the third resource has none.
+	EXPECT_EQ(read_all(file_with_index_moved(132 + 2 * 12 + 4)),
+		"AAAA 1 \"one\" first\nBBBB 2 \"\" second\n");
+	EXPECT_EQ(read_all(file_with_index_moved(100)), "not a resource file");
+}
+
+// The plain file with its table shift bytes after (or, negative, before)
+// the place the index gives; junk fills the gap.
+std::string file_with_table_shifted(int shift, const std::string& table)
+{
+	std::string block = build_block(plain_data, table);
+	size_t stated = block.size() - table.size();
+	if (shift > 0) {
+		block.insert(stated, (size_t)shift, 'J');
+	} else {
+		block.append((size_t)-shift, 'J');
+		set_word(&block, 188, (uint32_t)(stated - shift));
+	}
+	return rs_file(block);
+}
+
+TEST(ResourceReading, TableAFewBytesFromItsOffsetWithAnAgreeingChecksum)
+{
+	std::string table = plain_table().with_checksum();
+	for (int shift : {1, 4, 8, -1, -3, -8})
+		EXPECT_EQ(read_all(file_with_table_shifted(shift, table)), plain_listing) << shift;
+
+	std::string wrong_checksum = table;
+	set_word(&wrong_checksum, table.size() - 8, 0x12345678);
+	std::string no_terminator = table.substr(0, table.size() - 4);
+	struct row_t {
+		const char* what;
+		int shift;
+		std::string table;
+	} refused[] = {
+		{"nine bytes after", 9, table},
+		{"nine bytes before", -9, table},
+		{"wrong checksum", 2, wrong_checksum},
+		{"no checksum", 2, plain_table().bytes},
+		{"no 0 word after the checksum", 2, no_terminator},
+	};
+	for (const row_t& row : refused)
+		EXPECT_EQ(read_all(file_with_table_shifted(row.shift, row.table)), "not a resource file")
+			<< row.what;
+}
+
 TEST(ResourceReading, RefusesWhatDoesNotParse)
 {
 	std::string good = plain_file();

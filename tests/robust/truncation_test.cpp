@@ -73,10 +73,9 @@ bool is_subset(const std::set<resource_key_t>& part, const std::set<resource_key
 std::vector<std::string> platform_files()
 {
 	std::vector<std::string> files;
-	for (const char* name : {"pot.rsrc", "CrayonPicker.rsrc", "HelloWorld-ppc.rsrc", "MediaPlayer.rsrc"}) {
-		std::string path = std::string(QUOR_PLATFORM_DATA) + "/" + name;
-		files.push_back(read_file(path));
-	}
+	for (const char* name : {"pot.rsrc", "CrayonPicker.rsrc", "HelloWorld-ppc.rsrc",
+			"MediaPlayer.rsrc", "TrackerAddon.rsrc", "letters_addon.rsrc"})
+		files.push_back(read_file(std::string(QUOR_PLATFORM_DATA) + "/" + name));
 	return files;
 }
 
@@ -191,7 +190,8 @@ std::vector<std::string> messages()
 		if (read_resource_file(file.data(), file.size(), &found) != B_OK)
 			continue;
 		for (const found_resource_t& r : found)
-			if (r.type == B_MESSAGE_TYPE && r.size > 18)
+			if (r.type == B_MESSAGE_TYPE && r.size > 18
+				&& (memcmp(r.data, "1BOF", 4) == 0 || memcmp(r.data, "FOB1", 4) == 0))
 				flat.push_back(std::string(r.data, r.size));
 	}
 	return flat;
