@@ -1,8 +1,10 @@
-// The compile run: opens the output resource file, compiles each input
-// file on its own (fresh scanner, tables and tracked memory), and writes
-// the output out or deletes it.
+// The compile run: opens the output resource file (or the executable
+// whose resources it replaces), compiles each input file on its own
+// (fresh scanner, tables and tracked memory), and writes the output out
+// or deletes it.
 #include "compile/driver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
@@ -27,6 +29,22 @@ static bool merging()
 	return (flags & QUOR_MERGE_RESOURCES) != 0;
 }
 
+// An executable that cannot be written is refused before it is changed,
+// as a write error that says why.
+static status_t refuse_executable(status_t status)
+{
+	const char* why = nullptr;
+	if (status == status_from_errno(ENOTSUP))
+		why = "a PEF executable's resources can be read but not written";
+	else if (status == status_from_errno(ENOEXEC))
+		why = "an ELF file whose headers point outside it is left as it is";
+	if (why == nullptr)
+		return status;
+	copy_bounded(quor_err_file, rsrc_file);
+	copy_bounded(quor_err_msg, why);
+	return QUOR_WRITE_ERR;
+}
+
 static status_t open_output_file()
 {
 	status_t status = entry.SetTo(rsrc_file, true);
@@ -38,11 +56,12 @@ static status_t open_output_file()
 	status = file.SetTo(&entry, mode);
 	if (status != B_OK)
 		return status;
-	return rsrc.SetTo(&file, !merging());
+	return refuse_executable(rsrc.SetTo(&file, !merging()));
 }
 
 // A failed write leaves the old file whole; the run then fails like any
-// other, and without the merge bit the output goes.
+// other, and without the merge bit a resource file output goes (an
+// executable stays as it was).
 static void record_write_error(status_t status)
 {
 	if (quor_err != B_OK)
@@ -50,14 +69,16 @@ static void record_write_error(status_t status)
 	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, status_text(status));
 }
 
+// A failed merge into a resource file keeps what was compiled before the
+// error; an executable is only ever written whole by a run that succeeds.
 static void close_output_file()
 {
-	if (quor_err == B_OK || merging()) {
+	if (quor_err == B_OK || (merging() && !rsrc.InExecutable())) {
 		status_t status = rsrc.Sync();
 		if (status != B_OK)
 			record_write_error(status);
 	}
-	if (quor_err != B_OK && !merging())
+	if (quor_err != B_OK && !merging() && !rsrc.InExecutable())
 		entry.Remove();
 	rsrc.Unset();
 	file.Unset();

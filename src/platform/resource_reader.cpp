@@ -276,10 +276,6 @@ struct extent_t {
 	}
 };
 
-struct elf_layout_t {
-	uint64_t header_size, ph_size, sh_size;  // the least each record needs
-};
-
 // 32- and 64-bit ELF differ only in where each field sits and how wide.
 struct elf_reader_t {
 	const block_t& file;
@@ -359,11 +355,18 @@ bool round_up(uint64_t* value, uint64_t alignment, uint64_t limit)
 	return true;
 }
 
-// The resources follow the last byte of the ELF file's own data, aligned
-// like its segments (and to at least 32 bytes).
-bool find_elf_block(const unsigned char* file, uint64_t size, block_t* block)
+bool is_elf(const unsigned char* file, uint64_t size)
 {
-	if (size < 16 || (file[4] != 1 && file[4] != 2) || (file[5] != 1 && file[5] != 2))
+	return size >= 4 && memcmp(file, "\x7f" "ELF", 4) == 0;
+}
+
+// The resources follow the last byte of the ELF file's own data, aligned
+// like its segments (and to at least 32 bytes); the start may lie past
+// the file's end when no resources follow.
+bool elf_layout_of(const unsigned char* file, uint64_t size, elf_layout_t* layout)
+{
+	if (!is_elf(file, size) || size < 16 || (file[4] != 1 && file[4] != 2)
+		|| (file[5] != 1 && file[5] != 2))
 		return false;
 	block_t whole = {file, size, file[5] == 2};
 	elf_reader_t elf = {whole, file[4] == 2};
@@ -377,9 +380,18 @@ bool find_elf_block(const unsigned char* file, uint64_t size, block_t* block)
 	if (extent.sound)
 		add_elf_sections(elf, &extent);
 	uint64_t start = extent.end;
-	if (!extent.sound || !round_up(&start, alignment, size) || start >= size)
+	if (!extent.sound || !round_up(&start, alignment, UINT64_MAX))
 		return false;
-	*block = {file + start, size - start, whole.big_endian};
+	*layout = {extent.end, start, whole.big_endian};
+	return true;
+}
+
+bool find_elf_block(const unsigned char* file, uint64_t size, block_t* block)
+{
+	elf_layout_t layout;
+	if (!elf_layout_of(file, size, &layout) || layout.block_start >= size)
+		return false;
+	*block = {file + layout.block_start, size - layout.block_start, layout.big_endian};
 	return true;
 }
 
@@ -429,14 +441,29 @@ bool find_block(const unsigned char* file, uint64_t size, block_t* block)
 		*block = {file + ppc_header_size, size - ppc_header_size, false};
 		return true;
 	}
-	if (starts_with(file, size, "\x7f" "ELF"))
+	if (is_elf(file, size))
 		return find_elf_block(file, size, block);
-	if (starts_with(file, size, "Joy!peff"))
+	if (is_pef_file((const char*)file, size))
 		return find_pef_block(file, size, block);
 	return false;
 }
 
 }  // namespace
+
+bool find_elf_layout(const char* file, size_t size, elf_layout_t* layout)
+{
+	return elf_layout_of((const unsigned char*)file, size, layout);
+}
+
+bool is_elf_file(const char* file, size_t size)
+{
+	return is_elf((const unsigned char*)file, size);
+}
+
+bool is_pef_file(const char* file, size_t size)
+{
+	return starts_with((const unsigned char*)file, size, "Joy!peff");
+}
 
 status_t read_resource_file(const char* file, size_t size, std::vector<found_resource_t>* found)
 {

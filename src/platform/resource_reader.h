@@ -1,6 +1,7 @@
 // The tolerant reader of resource files as the platform writes them: x86
 // and PowerPC resource files, and resources appended to ELF and PEF
-// executables. The exact writer lives with BResources.
+// executables, and where an ELF file's resources belong. The exact
+// writer lives with BResources.
 #ifndef QUOR_PLATFORM_RESOURCE_READER_H
 #define QUOR_PLATFORM_RESOURCE_READER_H
 
@@ -19,6 +20,24 @@ struct found_resource_t {
 	const char* data;
 	size_t size;
 };
+
+// Where an ELF file's own data ends and where its resources block
+// starts (after zeros up to the alignment), in the ELF's byte order.
+struct elf_layout_t {
+	uint64_t data_end;
+	uint64_t block_start;  // may lie past the file's end
+	bool big_endian;
+};
+
+// False when the bytes are no ELF file or one whose headers point
+// outside it.
+bool find_elf_layout(const char* file, size_t size, elf_layout_t* layout);
+
+// The file starts with ELF's magic.
+bool is_elf_file(const char* file, size_t size);
+
+// A PEF container ("Joy!peff"): its resources are read, never written.
+bool is_pef_file(const char* file, size_t size);
 
 // Fills found with the resources of the size bytes at file, in index
 // order. B_NOT_A_RESOURCE_FILE (and nothing found) when they hold

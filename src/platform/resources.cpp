@@ -21,17 +21,28 @@ using Resource = BResources::Resource;
 
 constexpr char empty_bytes[1] = {0};
 
-void put_u32(std::string* out, uint64_t offset, uint32_t value)
-{
-	for (int i = 0; i < 4; i++)
-		(*out)[offset + i] = (char)(value >> (8 * i));
-}
+// Words of the block in its byte order: little-endian in a resource
+// file, the ELF's own in an executable.
+struct words_t {
+	bool big_endian;
 
-void append_u32(std::string* out, uint32_t value)
-{
-	for (int i = 0; i < 4; i++)
-		out->push_back((char)(value >> (8 * i)));
-}
+	void put(std::string* out, uint64_t offset, uint32_t value) const
+	{
+		for (int i = 0; i < 4; i++)
+			(*out)[offset + (big_endian ? 3 - i : i)] = (char)(value >> (8 * i));
+	}
+	void append(std::string* out, uint32_t value) const
+	{
+		out->append(4, '\0');
+		put(out, out->size() - 4, value);
+	}
+	void append_u16(std::string* out, uint16_t value) const
+	{
+		char low = (char)(value & 0xFF), high = (char)(value >> 8);
+		out->push_back(big_endian ? high : low);
+		out->push_back(big_endian ? low : high);
+	}
+};
 
 uint64_t name_size(const Resource& resource)
 {
@@ -40,7 +51,7 @@ uint64_t name_size(const Resource& resource)
 
 // One block per type in order of first appearance, infos in index order,
 // then the closing separator, the checksum and a 0 word.
-std::string build_info_table(const std::vector<Resource>& resources)
+std::string build_info_table(const std::vector<Resource>& resources, const words_t& words)
 {
 	std::unordered_map<type_code, size_t> block_of;
 	std::vector<std::vector<size_t>> blocks;
@@ -53,57 +64,56 @@ std::string build_info_table(const std::vector<Resource>& resources)
 	std::string table;
 	for (const std::vector<size_t>& block : blocks) {
 		if (!table.empty()) {
-			append_u32(&table, separator_word);
-			append_u32(&table, separator_word);
+			words.append(&table, separator_word);
+			words.append(&table, separator_word);
 		}
-		append_u32(&table, resources[block[0]].type);
+		words.append(&table, resources[block[0]].type);
 		for (size_t i : block) {
 			const Resource& resource = resources[i];
-			append_u32(&table, (uint32_t)resource.id);
-			append_u32(&table, (uint32_t)(i + 1));
+			words.append(&table, (uint32_t)resource.id);
+			words.append(&table, (uint32_t)(i + 1));
 			uint16_t size = (uint16_t)name_size(resource);
-			table.push_back((char)(size & 0xFF));
-			table.push_back((char)(size >> 8));
+			words.append_u16(&table, size);
 			table.append(resource.name.c_str(), size);
 		}
 	}
-	append_u32(&table, separator_word);
-	append_u32(&table, separator_word);
-	append_u32(&table, table_checksum((const unsigned char*)table.data(), table.size()));
-	append_u32(&table, 0);
+	words.append(&table, separator_word);
+	words.append(&table, separator_word);
+	words.append(&table, table_checksum((const unsigned char*)table.data(), table.size()));
+	words.append(&table, 0);
 	return table;
 }
 
-// The "RS" prefix, the resources header, the index section and the
-// unknown section, every unused word holding the filler pattern.
+// The resources header, the index section and the unknown section,
+// every unused word holding the filler pattern.
 std::string build_admin(const std::vector<Resource>& resources, uint64_t table_offset,
-	uint64_t table_size)
+	uint64_t table_size, const words_t& words)
 {
 	uint64_t index_size = index_section_size(resources.size());
 	uint64_t admin_size = header_size + index_size;
 	std::string block(admin_size + unknown_section_size, '\0');
 	for (uint64_t at = header_size; at < block.size(); at += 4)
-		put_u32(&block, at, filler_word(at));
-	put_u32(&block, 0, magic);
-	put_u32(&block, 4, (uint32_t)resources.size());
-	put_u32(&block, 8, header_size);
-	put_u32(&block, 12, (uint32_t)admin_size);
-	put_u32(&block, header_size + 0, header_size);
-	put_u32(&block, header_size + 4, (uint32_t)index_size);
-	put_u32(&block, header_size + 12, (uint32_t)admin_size);
-	put_u32(&block, header_size + 16, unknown_section_size);
-	put_u32(&block, header_size + 120, (uint32_t)table_offset);
-	put_u32(&block, header_size + 124, (uint32_t)table_size);
+		words.put(&block, at, filler_word(at));
+	words.put(&block, 0, magic);
+	words.put(&block, 4, (uint32_t)resources.size());
+	words.put(&block, 8, header_size);
+	words.put(&block, 12, (uint32_t)admin_size);
+	words.put(&block, header_size + 0, header_size);
+	words.put(&block, header_size + 4, (uint32_t)index_size);
+	words.put(&block, header_size + 12, (uint32_t)admin_size);
+	words.put(&block, header_size + 16, unknown_section_size);
+	words.put(&block, header_size + 120, (uint32_t)table_offset);
+	words.put(&block, header_size + 124, (uint32_t)table_size);
 	uint64_t entry = header_size + index_header_size;
 	uint64_t data_offset = block.size();
 	for (const Resource& resource : resources) {
-		put_u32(&block, entry, (uint32_t)data_offset);
-		put_u32(&block, entry + 4, (uint32_t)resource.size);
-		put_u32(&block, entry + 8, 0);
+		words.put(&block, entry, (uint32_t)data_offset);
+		words.put(&block, entry + 4, (uint32_t)resource.size);
+		words.put(&block, entry + 8, 0);
 		entry += index_entry_size;
 		data_offset += resource.size;
 	}
-	return std::string(file_prefix, file_prefix_size) + block;
+	return block;
 }
 
 // Buffers small pieces and writes large ones through; the first failure
@@ -155,18 +165,37 @@ private:
 	status_t status_ = B_OK;
 };
 
-// Every offset is a 32-bit word, so the whole block must stay below 4 GiB.
-status_t write_resources(int fd, const std::vector<Resource>& resources)
+// What comes before the block: "RS" in a resource file; in an ELF file
+// the ELF's own data and the zeros up to the block's alignment.
+struct lead_t {
+	const char* bytes;
+	size_t size;
+	uint64_t zeros;
+	bool big_endian;
+};
+
+void write_zeros(output_t* output, uint64_t count)
 {
+	static const char zeros[4096] = {};
+	for (; count > 0; count -= count < sizeof zeros ? count : sizeof zeros)
+		output->write(zeros, count < sizeof zeros ? (size_t)count : sizeof zeros);
+}
+
+// Every offset is a 32-bit word, so the whole block must stay below 4 GiB.
+status_t write_resources(int fd, const std::vector<Resource>& resources, const lead_t& lead)
+{
+	words_t words = {lead.big_endian};
 	uint64_t data_start = header_size + index_section_size(resources.size()) + unknown_section_size;
 	uint64_t data_size = 0;
 	for (const Resource& resource : resources)
 		data_size += resource.size;
-	std::string table = build_info_table(resources);
+	std::string table = build_info_table(resources, words);
 	if (data_start + data_size + table.size() > 0xFFFFFFFF)
 		return status_from_errno(EFBIG);
 	output_t output(fd);
-	std::string admin = build_admin(resources, data_start + data_size, table.size());
+	output.write(lead.bytes, lead.size);
+	write_zeros(&output, lead.zeros);
+	std::string admin = build_admin(resources, data_start + data_size, table.size(), words);
 	output.write(admin.data(), admin.size());
 	for (const Resource& resource : resources)
 		output.write(resource.data, resource.size);
@@ -216,12 +245,13 @@ status_t fail_temporary(int fd, const std::string& name, int err)
 
 // Writes and renames the temporary file over the target; on any failure
 // the temporary file is removed and the target left as it was. Only a
-// file that carries resources read from the old one (a merge) is forced
-// to disk before and after the rename: those bytes exist nowhere else,
-// while a plain compile's output is made again from its scripts, and
-// forcing it would cost more than the whole run of a small script.
+// file that carries bytes read from the old one (a merge, an executable)
+// is forced to disk before and after the rename: those bytes exist
+// nowhere else, while a plain compile's output is made again from its
+// scripts, and forcing it would cost more than the whole run of a small
+// script.
 status_t replace_file(const std::string& target, const std::vector<Resource>& resources,
-	bool durable)
+	const lead_t& lead, bool durable)
 {
 	std::string name = temporary_name(target);
 	int fd = mkstemp(&name[0]);
@@ -230,7 +260,7 @@ status_t replace_file(const std::string& target, const std::vector<Resource>& re
 	fcntl(fd, F_SETFD, FD_CLOEXEC);
 	if (fchmod(fd, target_mode(target)) != 0)
 		return fail_temporary(fd, name, errno);
-	status_t status = write_resources(fd, resources);
+	status_t status = write_resources(fd, resources, lead);
 	if (status != B_OK)
 		return fail_temporary(fd, name, -status);
 	if (durable && fsync(fd) != 0)
@@ -284,22 +314,50 @@ status_t BResources::SetTo(BFile* file, bool clobber)
 	if (file->InitCheck() != B_OK)
 		return file->InitCheck();
 	file_ = file;
-	if (clobber || (file->Mode() & B_ERASE_FILE))
-		return B_OK;
-	status_t status = read_file();
+	bool erase = clobber || (file->Mode() & B_ERASE_FILE);
+	status_t status = (file->Mode() & 3) != B_READ_ONLY ? take_container(&erase) : B_OK;
+	if (status == B_OK && !erase)
+		status = read_file();
 	if (status != B_OK)
 		Unset();
 	return status;
 }
 
-status_t BResources::read_file()
+// An ELF file keeps its own data and only its resources block is
+// written, so its bytes are read even when its resources are dropped.
+status_t BResources::take_container(bool* erase)
 {
-	size_t size = 0;
-	status_t status = read_whole(file_->Descriptor(), &file_bytes_, &size);
+	char head[8];
+	ssize_t n;
+	do
+		n = pread(file_->Descriptor(), head, sizeof head, 0);
+	while (n < 0 && errno == EINTR);
+	if (n < 0)
+		return status_from_errno(errno);
+	if (is_pef_file(head, (size_t)n))
+		return status_from_errno(ENOTSUP);
+	if (!is_elf_file(head, (size_t)n))
+		return B_OK;
+	status_t status = read_whole(file_->Descriptor(), &file_bytes_, &file_size_);
 	if (status != B_OK)
 		return status;
+	if (!find_elf_layout(file_bytes_.get(), file_size_, &elf_))
+		return status_from_errno(ENOEXEC);
+	in_elf_ = true;
+	if (elf_.block_start >= file_size_)
+		*erase = true;  // no resources yet: none to read
+	return B_OK;
+}
+
+status_t BResources::read_file()
+{
+	if (!file_bytes_) {
+		status_t status = read_whole(file_->Descriptor(), &file_bytes_, &file_size_);
+		if (status != B_OK)
+			return status;
+	}
 	std::vector<found_resource_t> found;
-	status = read_resource_file(file_bytes_.get(), size, &found);
+	status_t status = read_resource_file(file_bytes_.get(), file_size_, &found);
 	if (status != B_OK)
 		return status;
 	resources_.reserve(found.size());
@@ -387,7 +445,11 @@ status_t BResources::Sync()
 		return B_NO_INIT;
 	if ((file_->Mode() & 3) == B_READ_ONLY)
 		return status_from_errno(EBADF);
-	return replace_file(file_->Path(), resources_, file_bytes_ != nullptr);
+	lead_t lead = {file_prefix, file_prefix_size, 0, false};
+	if (in_elf_)
+		lead = {file_bytes_.get(), (size_t)elf_.data_end, elf_.block_start - elf_.data_end,
+			elf_.big_endian};
+	return replace_file(file_->Path(), resources_, lead, file_bytes_ != nullptr);
 }
 
 void BResources::Unset()
@@ -396,4 +458,6 @@ void BResources::Unset()
 	resources_.clear();
 	index_.clear();
 	file_bytes_.reset();
+	file_size_ = 0;
+	in_elf_ = false;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/resource_reader.h"
 #include "platform/status.h"
 #include "platform/storage.h"
 
@@ -26,7 +27,15 @@ public:
 	// empty; otherwise the file's resources are read (a file of 0 bytes
 	// holds none). Fails with B_NOT_A_RESOURCE_FILE when the file holds
 	// something else, and then keeps no resources.
+	// A file opened for writing that is an ELF file stays one: Sync keeps
+	// its own bytes and writes only its resources block (none yet counts
+	// as an empty set). Such a file whose headers point outside it fails
+	// with ENOEXEC, and a PEF file, which cannot be written, with
+	// ENOTSUP (negated), before anything changes.
 	status_t SetTo(BFile* file, bool clobber = false);
+
+	// True when the file is an ELF file whose resources block Sync writes.
+	bool InExecutable() const { return in_elf_; }
 
 	bool HasResource(type_code type, int32_t id) const;
 	// Copies the bytes and the name (null for none). A resource of the
@@ -64,10 +73,14 @@ public:
 	};
 
 private:
+	status_t take_container(bool* erase);
 	status_t read_file();
 
 	BFile* file_ = nullptr;
 	std::unique_ptr<char[]> file_bytes_;
+	size_t file_size_ = 0;
+	bool in_elf_ = false;
+	elf_layout_t elf_ = {};
 	std::vector<Resource> resources_;
 	// Hashed, not ordered: every resource added or loaded looks itself up,
 	// and a tree of a million entries makes each lookup a chain of cache

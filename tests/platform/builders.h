@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/resources.h"
+
 namespace platform_test {
 
 inline std::string word(uint32_t value, bool big = false)
@@ -131,6 +133,23 @@ public:
 
 private:
 	std::string path_;
+};
+
+// The objects a compile keeps for its output, opened the way it opens them.
+struct output_t {
+	BEntry entry;
+	BFile file;
+	BResources resources;
+
+	status_t open(const std::string& path, bool merge)
+	{
+		status_t status = entry.SetTo(path.c_str(), true);
+		if (status == B_OK)
+			status = file.SetTo(&entry, B_READ_WRITE | B_CREATE_FILE | (merge ? 0 : B_ERASE_FILE));
+		if (status == B_OK)
+			status = resources.SetTo(&file, !merge);
+		return status;
+	}
 };
 
 inline void write_file(const std::string& path, const std::string& bytes)

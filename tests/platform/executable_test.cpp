@@ -1,6 +1,9 @@
 // Resources appended to executables: ELF in both byte orders and widths,
-// and PEF, each built here with its headers laid out by hand.
+// and PEF, each built here with its headers laid out by hand; read, and
+// written into ELF files, whose own bytes stay as they were.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -128,5 +131,161 @@ TEST(ExecutableResources, TruncatedAtEveryOffset)
 			pad_to(elf32_executable(0x1234), 0x2000) + resources_block(false)}) {
 		for (size_t length = 1; length < whole.size(); length += 7)
 			EXPECT_EQ(listing(whole.substr(0, length)), "refused") << length;
+	}
+}
+
+namespace {
+
+// A resource set laid out by hand in one byte order: CSTR resources with
+// ids 1..count, each holding its id as text and named "r<id>".
+std::string strings_block(int count, bool big)
+{
+	table_builder table;
+	table.big = big;
+	std::vector<std::string> data;
+	table.type(B_STRING_TYPE);
+	for (int id = 1; id <= count; id++) {
+		data.push_back(std::to_string(id) + std::string(1, '\0'));
+		table.info(id, (uint32_t)id, "r" + std::to_string(id));
+	}
+	table.sep();
+	return build_block(data, count > 0 ? table.with_checksum()
+		: word(0xFFFFFFFF) + word(0xFFFFFFFF) + word(0xFFFFFFFE, big) + word(0), big);
+}
+
+void add_strings(BResources* resources, int first, int last)
+{
+	for (int id = first; id <= last; id++) {
+		std::string text = std::to_string(id);
+		resources->AddResource(B_STRING_TYPE, id, text.c_str(), text.size() + 1,
+			("r" + std::to_string(id)).c_str());
+	}
+}
+
+// Compiles ids first..last into path the way a compile does, merging or not.
+status_t write_strings(const std::string& path, int first, int last, bool merge)
+{
+	output_t out;
+	status_t status = out.open(path, merge);
+	if (status != B_OK)
+		return status;
+	add_strings(&out.resources, first, last);
+	return out.resources.Sync();
+}
+
+struct elf_case_t {
+	const char* what;
+	std::string elf;
+	size_t block_start;
+	bool big;
+};
+
+std::vector<elf_case_t> elf_cases()
+{
+	return {
+		{"32-bit little-endian executable", elf32_executable(0x1234), 0x2000, false},
+		{"64-bit big-endian object file", elf64_object(), 384, true},
+	};
+}
+
+std::string with_block(const elf_case_t& c, const std::string& block)
+{
+	return pad_to(c.elf, c.block_start) + block;
+}
+
+}  // namespace
+
+TEST(ExecutableWriting, BlockGoesAfterTheElfDataInItsByteOrder)
+{
+	for (const elf_case_t& c : elf_cases()) {
+		SCOPED_TRACE(c.what);
+		temp_dir dir;
+		std::string path = dir.file("app");
+		write_file(path, c.elf);
+		ASSERT_EQ(write_strings(path, 1, 3, false), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(3, c.big)));
+		// Replaced by a larger set, then a smaller one, then none at all.
+		ASSERT_EQ(write_strings(path, 1, 200, false), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(200, c.big)));
+		ASSERT_EQ(write_strings(path, 1, 2, false), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(2, c.big)));
+		ASSERT_EQ(write_strings(path, 1, 0, false), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(0, c.big)));
+	}
+}
+
+TEST(ExecutableWriting, MergeAddsToTheBlockOrStartsOne)
+{
+	for (const elf_case_t& c : elf_cases()) {
+		SCOPED_TRACE(c.what);
+		temp_dir dir;
+		std::string path = dir.file("app");
+		write_file(path, c.elf);
+		ASSERT_EQ(write_strings(path, 1, 2, true), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(2, c.big)));
+		ASSERT_EQ(write_strings(path, 3, 4, true), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(4, c.big)));
+	}
+}
+
+TEST(ExecutableWriting, AnythingAfterTheElfDataIsReplaced)
+{
+	const elf_case_t c = elf_cases()[0];
+	temp_dir dir;
+	std::string path = dir.file("app");
+	// Unaligned junk after the data, and an older block with junk after it.
+	for (const std::string& old : {c.elf + "trailing junk",
+			with_block(c, strings_block(5, c.big)) + "junk"}) {
+		write_file(path, old);
+		ASSERT_EQ(write_strings(path, 1, 1, false), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(1, c.big)));
+	}
+	// Merging needs the old resources: junk where the block starts holds
+	// none, while junk that ends before the block's place is only the gap.
+	std::string junk = with_block(c, "junk");
+	write_file(path, junk);
+	EXPECT_EQ(write_strings(path, 1, 1, true), B_NOT_A_RESOURCE_FILE);
+	EXPECT_EQ(read_file(path), junk);
+	write_file(path, c.elf + "junk");
+	ASSERT_EQ(write_strings(path, 1, 1, true), B_OK);
+	EXPECT_EQ(read_file(path), with_block(c, strings_block(1, c.big)));
+}
+
+TEST(ExecutableWriting, PermissionBitsStay)
+{
+	temp_dir dir;
+	std::string path = dir.file("app");
+	write_file(path, elf32_executable(0x1234));
+	ASSERT_EQ(chmod(path.c_str(), 0751), 0);
+	ASSERT_EQ(write_strings(path, 1, 1, false), B_OK);
+	struct stat st;
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0751u);
+}
+
+// Opened for writing, a PEF file and an ELF file whose headers point
+// outside it are refused at once, merging or not, and stay as they were.
+TEST(ExecutableWriting, UnwritableContainersRefusedUntouched)
+{
+	std::string pef = "Joy!peffpwpc" + word(1, true) + std::string(16, '\0') + half(1, true)
+		+ half(1, true) + word(0, true);
+	std::string broken = elf32_executable(0x1234);
+	set_word(&broken, 52 + 16, 0x7FFFFFFF);  // a segment larger than the file
+	const struct {
+		std::string bytes;
+		status_t status;
+	} rows[] = {
+		{pad_to(pef, 168, 'p') + resources_block(true), status_from_errno(ENOTSUP)},
+		{pef, status_from_errno(ENOTSUP)},
+		{broken, status_from_errno(ENOEXEC)},
+	};
+	for (const auto& row : rows) {
+		for (bool merge : {false, true}) {
+			temp_dir dir;
+			std::string path = dir.file("app");
+			write_file(path, row.bytes);
+			EXPECT_EQ(write_strings(path, 1, 1, merge), row.status);
+			EXPECT_EQ(read_file(path), row.bytes);
+		}
 	}
 }

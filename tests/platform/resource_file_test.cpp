@@ -16,23 +16,6 @@ using namespace platform_test;
 
 namespace {
 
-// The objects a compile keeps for its output, opened the way it opens them.
-struct output_t {
-	BEntry entry;
-	BFile file;
-	BResources resources;
-
-	status_t open(const std::string& path, bool merge)
-	{
-		status_t status = entry.SetTo(path.c_str(), true);
-		if (status == B_OK)
-			status = file.SetTo(&entry, B_READ_WRITE | B_CREATE_FILE | (merge ? 0 : B_ERASE_FILE));
-		if (status == B_OK)
-			status = resources.SetTo(&file, !merge);
-		return status;
-	}
-};
-
 std::string listing_of(const std::string& path, bool with_bytes = true)
 {
 	BFile file(path.c_str(), B_READ_ONLY);

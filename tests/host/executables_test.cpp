@@ -1,0 +1,256 @@
+// Resources compiled into real executables: a program and a shared
+// library built here with the system's C compiler, which must still run,
+// load and read the same afterwards, and stay whole when a compile fails.
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+#include "host/command_fixture.h"
+
+namespace quor_test {
+namespace {
+
+const char PROGRAM_SOURCE[] =
+	"#include <stdio.h>\n"
+	"int main(int argc, char** argv) { printf(\"args %d\\n\", argc); return 7; }\n";
+const char LIBRARY_SOURCE[] = "int answer(void) { return 42; }\n";
+
+const char SMALL_SCRIPT[] = "resource(1, \"greeting\") \"Hello\";\n";
+const char SMALL_LISTING[] = "'CSTR' 1 6 \"greeting\"\n";
+
+// Forty resources of 100 bytes: a block larger than the small one's.
+std::string large_script()
+{
+	std::string text;
+	for (int id = 1; id <= 40; id++)
+		text += "resource(" + std::to_string(id) + ") array { $\"" + std::string(200, 'a') + "\" };\n";
+	return text;
+}
+
+struct program_result_t {
+	int status;
+	std::string out;
+};
+
+// Output and exit status of a shell command; status -1 when it did not
+// exit normally.
+program_result_t run_shell(const std::string& command)
+{
+	program_result_t result = {-1, ""};
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == nullptr)
+		return result;
+	char buffer[4096];
+	size_t count;
+	while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+		result.out.append(buffer, count);
+	int status = pclose(pipe);
+	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return result;
+}
+
+bool have_tool(const std::string& name)
+{
+	return run_shell("command -v " + name + " >/dev/null 2>&1").status == 0;
+}
+
+class ExecutableTest : public CommandTest {
+protected:
+	void SetUp() override
+	{
+		if (!have_tool("cc"))
+			GTEST_SKIP() << "no C compiler to build executables with";
+		write("prog.c", PROGRAM_SOURCE);
+		write("lib.c", LIBRARY_SOURCE);
+		ASSERT_EQ(shell("cc -o prog prog.c && cc -shared -fPIC -o libanswer.so lib.c").status, 0);
+		program = read("prog");
+		library = read("libanswer.so");
+		ran = shell("./prog one two");
+		ASSERT_EQ(ran.status, 7);
+		ASSERT_EQ(ran.out, "args 3\n");
+	}
+
+	program_result_t shell(const std::string& command)
+	{
+		return run_shell("cd '" + dir.path() + "' && " + command);
+	}
+
+	// The program runs as it did when it was built.
+	void expect_runs_as_built()
+	{
+		program_result_t now = shell("./prog one two");
+		EXPECT_EQ(now.status, ran.status);
+		EXPECT_EQ(now.out, ran.out);
+	}
+
+	// The file starts with the bytes it was built with.
+	void expect_elf_bytes_kept(const std::string& name, const std::string& built)
+	{
+		std::string now = read(name);
+		ASSERT_GE(now.size(), built.size());
+		EXPECT_TRUE(now.compare(0, built.size(), built) == 0) << name << ": its own bytes changed";
+	}
+
+	void compile(const std::vector<std::string>& args)
+	{
+		command_result_t result = run(args);
+		ASSERT_EQ(result.status, 0) << result.err;
+		ASSERT_EQ(result.err, "");
+	}
+
+	std::string program;
+	std::string library;
+	program_result_t ran;
+};
+
+TEST_F(ExecutableTest, ProgramRunsAndCarriesItsResources)
+{
+	write("small.script", SMALL_SCRIPT);
+	std::string headers = have_tool("readelf") ? shell("readelf -h -l -S -W prog").out : "";
+	compile({"-o", "prog", "small.script"});
+	expect_runs_as_built();
+	expect_elf_bytes_kept("prog", program);
+	EXPECT_EQ(list("prog"), SMALL_LISTING);
+	command_result_t decompiled = run({"-d", "-o", "-", "prog"});
+	EXPECT_EQ(decompiled.status, 0) << decompiled.err;
+	EXPECT_EQ(decompiled.out, "\nresource(1, \"greeting\") \"Hello\";\n");
+	if (!headers.empty())
+		EXPECT_EQ(shell("readelf -h -l -S -W prog").out, headers);
+
+	// A larger set replaces the smaller one, and a smaller one the larger.
+	write("large.script", large_script());
+	compile({"-o", "prog", "large.script"});
+	expect_runs_as_built();
+	std::string listing = list("prog");
+	EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 40);
+	EXPECT_EQ(listing.substr(0, listing.find('\n') + 1), "'RAWT' 1 100 \"\"\n");
+	compile({"-o", "prog", "small.script"});
+	expect_runs_as_built();
+	expect_elf_bytes_kept("prog", program);
+	EXPECT_EQ(list("prog"), SMALL_LISTING);
+	if (!headers.empty())
+		EXPECT_EQ(shell("readelf -h -l -S -W prog").out, headers);
+}
+
+TEST_F(ExecutableTest, SharedLibraryStillLoads)
+{
+	write("small.script", SMALL_SCRIPT);
+	write("large.script", large_script());
+	std::string headers =
+		have_tool("readelf") ? shell("readelf -h -l -S -W libanswer.so").out : "";
+	for (const char* script : {"large.script", "small.script"}) {
+		SCOPED_TRACE(script);
+		compile({"-o", "libanswer.so", script});
+		expect_elf_bytes_kept("libanswer.so", library);
+		void* handle = dlopen(dir.file("libanswer.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+		ASSERT_NE(handle, nullptr) << dlerror();
+		auto answer = (int (*)())dlsym(handle, "answer");
+		ASSERT_NE(answer, nullptr);
+		EXPECT_EQ(answer(), 42);
+		dlclose(handle);
+		if (!headers.empty())
+			EXPECT_EQ(shell("readelf -h -l -S -W libanswer.so").out, headers);
+	}
+	EXPECT_EQ(list("libanswer.so"), SMALL_LISTING);
+	command_result_t decompiled = run({"-d", "-o", "-", "libanswer.so"});
+	EXPECT_EQ(decompiled.out, "\nresource(1, \"greeting\") \"Hello\";\n");
+}
+
+// Merging adds to the block the executable has, or gives it its first
+// one; it used to write a bare resource file over the executable.
+TEST_F(ExecutableTest, MergeAddsToTheExecutablesResources)
+{
+	write("small.script", SMALL_SCRIPT);
+	write("more.script", "resource(2) 42;\n");
+	compile({"-m", "-o", "prog", "small.script"});
+	expect_runs_as_built();
+	EXPECT_EQ(list("prog"), SMALL_LISTING);
+	compile({"-m", "-o", "prog", "more.script"});
+	expect_runs_as_built();
+	expect_elf_bytes_kept("prog", program);
+	EXPECT_EQ(list("prog"), std::string(SMALL_LISTING) + "'LONG' 2 4 \"\"\n");
+}
+
+// A compile that fails, a disk that fills up and a process killed while
+// writing each leave the executable as it was, and nothing beside it.
+TEST_F(ExecutableTest, FailuresLeaveTheExecutableAsItWas)
+{
+	write("small.script", SMALL_SCRIPT);
+	write("broken.script", "resource(3) \"three\";\nresource(4) oops;\n");
+	write("large.script", large_script());
+	compile({"-o", "prog", "small.script"});
+	std::string before = read("prog");
+	std::vector<std::string> entries = folder_entries(dir.path());
+
+	for (bool merge : {false, true}) {
+		std::vector<std::string> args = {"-o", "prog", "small.script", "broken.script"};
+		if (merge)
+			args.insert(args.begin(), "-m");
+		command_result_t result = run(args);
+		EXPECT_EQ(result.status, 1);
+		EXPECT_NE(result.err.find("broken.script:2:"), std::string::npos) << result.err;
+		EXPECT_TRUE(read("prog") == before);
+	}
+
+	// Room for the executable but not for its new resources.
+	size_t limit = before.size() + 1000;
+	std::string prog = dir.file("prog"), large = dir.file("large.script");
+	std::string full = run_with_file_limit(limit, [&] {
+		return status_name(compile_files({large}, prog).status);
+	});
+	EXPECT_EQ(full, "QUOR_WRITE_ERR");
+	EXPECT_TRUE(read("prog") == before);
+
+	// The same limit with its signal left as it is kills the process
+	// in the middle of writing.
+	pid_t pid = fork();
+	if (pid == 0) {
+		struct rlimit rl = {limit, limit};
+		setrlimit(RLIMIT_FSIZE, &rl);
+		compile_files({large}, prog);
+		_exit(0);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(pid, &status, 0), pid);
+	EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+	EXPECT_TRUE(read("prog") == before);
+
+	expect_runs_as_built();
+	EXPECT_EQ(list("prog"), SMALL_LISTING);
+	// The killed run leaves its temporary file; the others leave none.
+	std::vector<std::string> now = folder_entries(dir.path());
+	EXPECT_LE(now.size(), entries.size() + 1);
+}
+
+// Only ELF files are written into: a PEF file is refused before anything
+// changes, and any other file is treated as it always was.
+TEST_F(CommandTest, OtherOutputsThanElf)
+{
+	write("small.script", SMALL_SCRIPT);
+	std::string pef = "Joy!peffpwpc" + std::string(28, '\0') + std::string(100, 'p');
+	write("app.pef", pef);
+	for (const char* merge : {"-v", "-m"}) {
+		command_result_t result = run({merge, "-o", "app.pef", "small.script"});
+		EXPECT_EQ(result.status, 1);
+		EXPECT_EQ(result.err,
+			"quor: app.pef: a PEF executable's resources can be read but not written\n");
+		EXPECT_EQ(read("app.pef"), pef);
+	}
+
+	const std::string text = "some text, not resources\n";
+	write("notes.txt", text);
+	command_result_t merged = run({"-m", "-o", "notes.txt", "small.script"});
+	EXPECT_EQ(merged.status, 1);
+	EXPECT_EQ(read("notes.txt"), text);
+	command_result_t replaced = run({"-o", "notes.txt", "small.script"});
+	EXPECT_EQ(replaced.status, 0) << replaced.err;
+	EXPECT_EQ(list("notes.txt"), SMALL_LISTING);
+}
+
+}  // namespace
+}  // namespace quor_test
