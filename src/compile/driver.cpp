@@ -40,9 +40,8 @@ static status_t refuse_executable(status_t status)
 		why = "an ELF file whose headers point outside it is left as it is";
 	if (why == nullptr)
 		return status;
-	copy_bounded(quor_err_file, rsrc_file);
-	copy_bounded(quor_err_msg, why);
-	return QUOR_WRITE_ERR;
+	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, why);
+	return quor_err;
 }
 
 static status_t open_output_file()
