@@ -27,25 +27,42 @@ static double now_seconds()
 	return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-static void exec_quietly(char** argv)
+// The output file is opened in the child, so that creating it is part of
+// the time, as it is for a tool that writes its own output.
+static void exec_quietly(char** argv, const char* output)
 {
 	int null_fd = open("/dev/null", O_RDWR);
 	if (null_fd >= 0) {
 		dup2(null_fd, STDIN_FILENO);
 		dup2(null_fd, STDOUT_FILENO);
 	}
+	if (output != nullptr) {
+		int out_fd = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+		if (out_fd < 0) {
+			perror(output);
+			_exit(127);
+		}
+		dup2(out_fd, STDOUT_FILENO);
+	}
 	execvp(argv[0], argv);
 	perror(argv[0]);
 	_exit(127);
 }
 
-// measure TIMEOUT_SECONDS COMMAND ARGS...
+// measure TIMEOUT_SECONDS [-o FILE] COMMAND ARGS...
 // Prints "SECONDS PEAK_KIB EXIT_CODE" on standard output; the command's
-// standard error passes through, its standard output is discarded.
+// standard error passes through, its standard output is discarded or,
+// with -o, written to FILE (the floor of writing a file).
 int main(int argc, char** argv)
 {
-	if (argc < 3) {
-		fprintf(stderr, "usage: measure TIMEOUT COMMAND [ARGS...]\n");
+	const char* output = nullptr;
+	int first = 2;
+	if (argc >= 4 && argv[2][0] == '-' && argv[2][1] == 'o' && argv[2][2] == '\0') {
+		output = argv[3];
+		first = 4;
+	}
+	if (argc <= first) {
+		fprintf(stderr, "usage: measure TIMEOUT [-o FILE] COMMAND [ARGS...]\n");
 		return 2;
 	}
 	unsigned timeout = (unsigned)strtoul(argv[1], nullptr, 10);
@@ -56,7 +73,7 @@ int main(int argc, char** argv)
 		return 2;
 	}
 	if (child_pid == 0)
-		exec_quietly(argv + 2);
+		exec_quietly(argv + first, output);
 	signal(SIGALRM, kill_child);
 	alarm(timeout);
 	int status = 0;

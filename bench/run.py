@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Side-by-side timings of quor against other platforms' resource compilers.
+"""Side-by-side timings of quor against other platforms' resource compilers
+and against the floors of reading and writing the bytes.
 
 Generates each workload in both script languages, checks that every tool
 writes the same resource bytes, then prints median times, peak memory, the
-ratios quor/peer, the scaling factors and whether the targets hold. Peers
-that are not installed are left out.
+ratios quor/peer and quor/floor, the scaling factors and whether the
+targets hold. Peers that are not installed are left out; the floors are
+`cat` and `wc -l` reading the script and, for a decompile, `cat` writing
+the expected script into a file.
 """
 import argparse
 import os
@@ -60,6 +63,22 @@ def decompile_command(tool, path, resources, out):
 	if tool == "quor":
 		return [path, "-d", "-o", out, resources]
 	return [path, "-i", resources, "-O", "rc", "-o", out]
+
+
+# The floors: what reading the script costs (cat copies it to /dev/null,
+# wc -l also looks at every byte), and what writing a script of the
+# decompiled size costs. A command may begin with the launcher's "-o FILE",
+# which sends its standard output into FILE.
+READ_FLOORS = ("cat", "wc -l")
+WRITE_FLOOR = "write"
+
+
+def read_floor_commands(script):
+	return {"cat": ["cat", script], "wc -l": ["wc", "-l", script]}
+
+
+def write_floor_command(expected, out):
+	return ["-o", out, "cat", expected]
 
 
 # ---- one measured run -----------------------------------------------------------
@@ -165,14 +184,18 @@ def check_bytes(tool, found, expected, ordered=True):
 
 
 def compile_workload(work, paths, tools, args):
-	"""Times every compiler on the workload; checks their bytes once."""
+	"""Times every compiler and the read floors on the workload; checks the
+	compilers' bytes once."""
 	commands, outputs = {}, {}
 	for tool, path in tools.items():
 		source = paths["script"] if tool == "quor" else paths["rc"]
 		outputs[tool] = os.path.join(os.path.dirname(source), tool + (".rsrc" if tool == "quor" else ".res"))
 		commands[tool] = compile_command(tool, path, source, outputs[tool])
+	commands.update(read_floor_commands(paths["script"]))
 	results = measure_side_by_side("compile", commands, args)
 	for tool, result in results.items():
+		if tool in READ_FLOORS:
+			continue
 		result["output"] = outputs[tool]
 		if "error" in result:
 			continue
@@ -191,8 +214,21 @@ def decompile_source(tool, compiled):
 	return None
 
 
-def decompile_workload(work, compiled, tools, args):
-	"""Times quor and windres decompiling the same resources."""
+def expected_script(command, script, args):
+	"""A copy of the script quor's decompile writes, which the write floor
+	copies; None when that decompile fails (the timed runs report it)."""
+	try:
+		run_once(command, args.timeout)
+	except Failed:
+		return None
+	expected = script + ".expected"
+	shutil.copyfile(script, expected)
+	return expected
+
+
+def decompile_workload(work, paths, compiled, tools, args):
+	"""Times quor and windres decompiling the same resources, beside the
+	floors of reading the script and of writing one of the same size."""
 	commands, outputs = {}, {}
 	for tool in ("quor", "windres"):
 		source = decompile_source(tool, compiled)
@@ -200,6 +236,11 @@ def decompile_workload(work, compiled, tools, args):
 			continue
 		outputs[tool] = source + (".script" if tool == "quor" else ".rc")
 		commands[tool] = decompile_command(tool, tools[tool], source, outputs[tool])
+	if "quor" in commands:
+		expected = expected_script(commands["quor"], outputs["quor"], args)
+		if expected is not None:
+			commands[WRITE_FLOOR] = write_floor_command(expected, expected + ".copy")
+		commands.update(read_floor_commands(paths["script"]))
 	results = measure_side_by_side("decompile", commands, args)
 	if "quor" in results and "error" not in results["quor"]:
 		results["quor"]["wrong"] = check_round_trip(work, tools["quor"], outputs["quor"], args)
@@ -272,7 +313,7 @@ def table_header():
 
 def compile_checks(key, results, checks):
 	quor = results.get("quor")
-	peers = [r for t, r in results.items() if t != "quor" and peer_time(r)]
+	peers = [r for t, r in results.items() if t not in ("quor", WRITE_FLOOR) + READ_FLOORS and peer_time(r)]
 	if not quor or "error" in quor or not peers:
 		return
 	r = ratio(quor, min(peers, key=peer_time))
@@ -288,11 +329,37 @@ def decompile_checks(key, results, checks):
 		checks.append(("decompile %s: quor <= 0.5 x windres" % key, r, r <= 0.5))
 
 
+# quor's time as a multiple of a floor measured in the same rounds:
+# (workload, run, floor, largest multiple).
+FLOOR_TARGETS = [
+	("a", "compile", "wc -l", 6), ("a", "decompile", "wc -l", 6),
+	("b", "compile", "wc -l", 10), ("b", "decompile", WRITE_FLOOR, 4),
+	("c", "compile", "wc -l", 12), ("c", "decompile", WRITE_FLOOR, 4),
+	("d", "compile", "cat", 2), ("e", "compile", "cat", 1.3),
+]
+
+
+def floor_checks(key, what, results, checks):
+	for target_key, target_run, floor, factor in FLOOR_TARGETS:
+		if target_key != key or target_run != what:
+			continue
+		r = ratio(results.get("quor", {"error": 1}), results.get(floor, {"error": 1}))
+		if r is not None:
+			checks.append(("%s %s: quor <= %g x %s" % (what, key, factor, floor), r, r <= factor))
+
+
+# Peak memory as a multiple of the resources' bytes, plus 16 MiB for the
+# process and its buffers; the compile of the blob holds it to 2.
+def memory_factor(key, what):
+	return 2 if (key, what) == ("b", "compile") else 4
+
+
 def memory_check(key, what, work, result, checks):
 	if "error" in result:
 		return
-	limit = 4 * work.resource_bytes() + 16 * MIB
-	checks.append(("memory %s %s: peak <= 4 x bytes + 16 MiB (%.1f MiB)" % (what, key, limit / MIB),
+	factor = memory_factor(key, what)
+	limit = factor * work.resource_bytes() + 16 * MIB
+	checks.append(("memory %s %s: peak <= %d x bytes + 16 MiB (%.1f MiB)" % (what, key, factor, limit / MIB),
 		result["peak"] / limit, result["peak"] <= limit))
 
 
@@ -303,7 +370,7 @@ def run_workload(key, size, tools, args, root):
 	paths = write_workload(work, os.path.join(root, "%s-%d" % (key, size)))
 	input_bytes = os.path.getsize(paths["script"])
 	compiled = compile_workload(work, paths, tools, args)
-	decompiled = decompile_workload(work, compiled, tools, args) if key in SCALED or key == "d" else {}
+	decompiled = decompile_workload(work, paths, compiled, tools, args) if key in SCALED or key == "d" else {}
 	return work, input_bytes, compiled, decompiled
 
 
@@ -315,8 +382,10 @@ def main_table(tools, args, root, sizes, checks, failures):
 		if decompiled:
 			print_rows("decompile", work, input_bytes, decompiled, out)
 		compile_checks(key, compiled, checks)
+		floor_checks(key, "compile", compiled, checks)
 		if key in SCALED:
 			decompile_checks(key, decompiled, checks)
+		floor_checks(key, "decompile", decompiled, checks)
 		if key in ("b", "c"):
 			memory_check(key, "compile", work, compiled["quor"], checks)
 			if "quor" in decompiled:
@@ -337,7 +406,7 @@ def scaling_table(tools, args, root, sizes, checks):
 		runs = [run_workload(key, base * m, tools, args, root) for m in (1, 4, 16)]
 		args.timed_out = None
 		for what, index in (("compile", 2), ("decompile", 3)):
-			for tool in runs[0][index]:
+			for tool in [t for t in runs[0][index] if t not in READ_FLOORS + (WRITE_FLOOR,)]:
 				row = [r[index].get(tool, {"error": "absent"}) for r in runs]
 				times = [fmt_time(r) for r in row]
 				factor = None if any("error" in r for r in row) else row[2]["time"] / row[0]["time"]
@@ -411,7 +480,8 @@ def main():
 	global LAUNCHER
 	try:
 		LAUNCHER = args.measure or build_launcher(root)
-		lines = machine_lines() + tool_versions(tools) + [""]
+		floors = {name: find_tool([name]) for name in ("cat", "wc")}
+		lines = machine_lines() + tool_versions(dict(tools, **floors)) + [""]
 		lines += main_table(tools, args, root, sizes, checks, failures) + [""]
 		if not args.no_scaling:
 			lines += scaling_table(tools, args, root, sizes, checks) + [""]
