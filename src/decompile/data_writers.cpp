@@ -88,7 +88,7 @@ void write_int32(const char* name, const void* bytes, size_t size)
 {
 	int32_t value;
 	if (load_scalar(name, B_INT32_TYPE, bytes, size, &value))
-		emitf(quor_file, "%ld", (long)value);
+		output_advance(put_decimal(output_space(16), value));
 }
 
 void write_int64(const char* name, const void* bytes, size_t size)
@@ -253,22 +253,33 @@ static void write_type_prefix(type_code type)
 
 const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_t limit)
 {
-	static std::string line;
-	line.assign(1, '"');
+	// Formatted in pieces that fit the output whatever their escapes take.
+	const size_t piece = 4096;
+	char* out = output_space(1);
+	*out++ = '"';
 	size_t columns = 0;
 	bool at_nul = false;
-	while (bytes < end && columns < limit) {
-		uint8_t byte = *bytes++;
-		if (byte == 0) {
-			at_nul = true;
-			break;
+	while (bytes < end && columns < limit && !at_nul) {
+		output_advance(out);
+		out = output_space(max_string_byte * piece);
+		const uint8_t* stop = (size_t)(end - bytes) < piece ? end : bytes + piece;
+		while (bytes < stop && columns < limit) {
+			uint8_t byte = *bytes++;
+			if (byte == 0) {
+				at_nul = true;
+				break;
+			}
+			char* start = out;
+			out = put_string_byte(out, byte);
+			columns += (size_t)(out - start);
 		}
-		columns += append_string_byte(line, byte);
 	}
-	line += '"';
+	output_advance(out);
+	out = output_space(2);
+	*out++ = '"';
 	if (at_nul && bytes < end)
-		line += ',';
-	emit(quor_file, line.data(), line.size());
+		*out++ = ',';
+	output_advance(out);
 	return bytes;
 }
 
@@ -308,20 +319,15 @@ void write_string(const char* name, type_code type, const void* data, size_t siz
 
 const uint8_t* write_raw_line(const uint8_t* bytes, const uint8_t* end, size_t width)
 {
-	static const char hex[] = "0123456789ABCDEF";
-	char line[2 * 256 + 3];
 	size_t count = (size_t)(end - bytes) < width ? (size_t)(end - bytes) : width;
 	if (count > 256)
 		count = 256;
-	char* out = line;
+	char* out = output_space(2 * count + 3);
 	*out++ = '$';
 	*out++ = '"';
-	for (size_t i = 0; i < count; i++) {
-		*out++ = hex[bytes[i] >> 4];
-		*out++ = hex[bytes[i] & 0x0F];
-	}
+	out = put_hex(out, bytes, count);
 	*out++ = '"';
-	emit(quor_file, line, (size_t)(out - line));
+	output_advance(out);
 	return bytes + count;
 }
 
@@ -349,9 +355,10 @@ void write_raw_array(const void* data, size_t size, size_t width)
 	emit(quor_file, "array");
 	open_brace();
 	for (const uint8_t* p = bytes; p < end;) {
+		char* out = output_space(1 + (size_t)tabs);
 		if (p != bytes)
-			emit(quor_file, "\n");
-		indent();
+			*out++ = '\n';
+		output_advance(put_indent(out));
 		p = write_raw_line(p, end, width);
 	}
 	close_brace();

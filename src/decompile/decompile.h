@@ -24,6 +24,8 @@ extern int tabs;
 // Writing. Every write goes through these; the first failure is kept
 // (errno and the stream's file name) and later writes are dropped, so a
 // full disk costs no more than a working one.
+// Text collects in a buffer of output_capacity bytes per stream, written
+// out when full and by flush_output, which close_output_files calls.
 void emit(FILE* stream, const char* text, size_t length);
 void emit(FILE* stream, const char* text);
 void emitf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -33,6 +35,12 @@ const char* write_error_file();
 void reset_write_failure();
 // Records a failure found outside emit (a failed fclose).
 void note_write_failure(FILE* stream, int error);
+void flush_output(FILE* stream);
+// Room for count (at most output_capacity) bytes of script text, written
+// in place; output_advance takes the text up to end.
+constexpr size_t output_capacity = 1 << 18;
+char* output_space(size_t count);
+void output_advance(char* end);
 
 void indent();
 void open_brace();
@@ -46,8 +54,15 @@ bool is_ident(const char* text);
 bool is_keyword(const char* text);
 bool has_prefix(const char* text);
 
-// Appends one byte in string-literal notation; returns the columns used.
-size_t append_string_byte(std::string& line, unsigned char byte);
+// Formatting into output_space: bytes as pairs of hexadecimal digits, a
+// number in decimal, one byte in string-literal notation (at most
+// max_string_byte characters); each returns the end of what it wrote.
+char* put_hex(char* out, const uint8_t* bytes, size_t count);
+// The line's indentation; tabs stays small (messages nest at most 64 deep).
+char* put_indent(char* out);
+char* put_decimal(char* out, int64_t value);
+constexpr size_t max_string_byte = 5;
+char* put_string_byte(char* out, unsigned char byte);
 // Writes a NUL-terminated text as it must stand between double quotes to
 // read back as the same bytes.
 void write_escaped(const char* text);

@@ -66,10 +66,19 @@ static symbol_use_t claim_symbol(const std::string& symbol, int32_t id)
 	return found.first->second == id ? SYMBOL_KNOWN : SYMBOL_TAKEN;
 }
 
+// "resource(", the id and then tail (at most 8 characters).
+static void write_numbered_start(int32_t id, const char* tail)
+{
+	char* out = output_space(32);
+	memcpy(out, "resource(", 9);
+	out = put_decimal(out + 9, id);
+	output_advance(stpcpy(out, tail));
+}
+
 void write_rsrc(type_code type, int32_t id, const char* name)
 {
 	if (name[0] == '\0') {
-		emitf(quor_file, "resource(%ld) ", (long)id);
+		write_numbered_start(id, ") ");
 		return;
 	}
 	std::string symbol;
@@ -82,7 +91,7 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 			return;
 		}
 	}
-	emitf(quor_file, "resource(%ld, \"", (long)id);
+	write_numbered_start(id, ", \"");
 	write_escaped(name);
 	emit(quor_file, "\") ");
 }
@@ -153,15 +162,10 @@ static int open_output(const char* path)
 	return fd;
 }
 
-// The text goes out a few bytes at a time; with the usual few KiB of
-// buffer, a large script took more time in write calls than in writing.
-constexpr size_t stream_buffer_size = 1 << 18;
-static char script_buffer[stream_buffer_size];
-static char header_buffer[stream_buffer_size];
-
-// Empties an opened output and puts a stream on it, writing through
-// buffer; null with errno set.
-static FILE* start_stream(int fd, char* buffer)
+// Empties an opened output and puts a stream on it; null with errno set.
+// The stream writes straight through: the text is collected in emit's
+// buffers.
+static FILE* start_stream(int fd)
 {
 	FILE* stream = ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
 	if (stream == nullptr) {
@@ -170,7 +174,7 @@ static FILE* start_stream(int fd, char* buffer)
 		errno = error;
 		return nullptr;
 	}
-	setvbuf(stream, buffer, _IOFBF, stream_buffer_size);
+	setvbuf(stream, nullptr, _IONBF, 0);
 	return stream;
 }
 
@@ -196,7 +200,7 @@ status_t open_output_files()
 			return status;
 		}
 	}
-	quor_file = start_stream(script_fd, script_buffer);
+	quor_file = start_stream(script_fd);
 	if (quor_file == nullptr) {
 		if (header_fd >= 0)
 			close(header_fd);
@@ -204,7 +208,7 @@ status_t open_output_files()
 	}
 	if (header_fd < 0)
 		return B_OK;
-	header_file = start_stream(header_fd, header_buffer);
+	header_file = start_stream(header_fd);
 	if (header_file == nullptr) {
 		status_t status = refuse_output(header_name);
 		fclose(quor_file);
@@ -220,6 +224,7 @@ static void finish_stream(FILE*& stream)
 {
 	if (stream == nullptr)
 		return;
+	flush_output(stream);
 	if (fclose(stream) != 0)
 		note_write_failure(stream, errno);
 	stream = nullptr;

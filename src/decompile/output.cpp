@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "decompile/decompile.h"
 
@@ -17,6 +18,36 @@ int tabs = 0;
 
 static int failed_errno = 0;
 static const char* failed_file = nullptr;
+
+namespace {
+
+// Each output collects its text in a large buffer of its own, which goes
+// out in one write when it is full: the text comes a few bytes at a time,
+// and a call into the stream for each piece cost more than formatting it.
+struct text_buffer_t {
+	char data[output_capacity];
+	size_t used;
+};
+
+text_buffer_t script_text;
+text_buffer_t header_text;
+
+text_buffer_t& buffer_of(FILE* stream)
+{
+	return stream == header_file ? header_text : script_text;
+}
+
+void write_buffer(FILE* stream, text_buffer_t& buffer)
+{
+	size_t used = buffer.used;
+	buffer.used = 0;
+	if (failed_file != nullptr || used == 0)
+		return;
+	if (fwrite(buffer.data, 1, used, stream) != used)
+		note_write_failure(stream, errno);
+}
+
+}  // namespace
 
 void note_write_failure(FILE* stream, int error)
 {
@@ -34,14 +65,42 @@ void reset_write_failure()
 {
 	failed_errno = 0;
 	failed_file = nullptr;
+	script_text.used = 0;
+	header_text.used = 0;
+}
+
+void flush_output(FILE* stream)
+{
+	write_buffer(stream, buffer_of(stream));
+}
+
+char* output_space(size_t count)
+{
+	if (script_text.used + count > output_capacity)
+		write_buffer(quor_file, script_text);
+	return script_text.data + script_text.used;
+}
+
+void output_advance(char* end)
+{
+	script_text.used = (size_t)(end - script_text.data);
 }
 
 void emit(FILE* stream, const char* text, size_t length)
 {
 	if (failed_file != nullptr || length == 0)
 		return;
-	if (fwrite(text, 1, length, stream) != length)
-		note_write_failure(stream, errno);
+	text_buffer_t& buffer = buffer_of(stream);
+	if (buffer.used + length > output_capacity) {
+		write_buffer(stream, buffer);
+		if (length > output_capacity) {
+			if (failed_file == nullptr && fwrite(text, 1, length, stream) != length)
+				note_write_failure(stream, errno);
+			return;
+		}
+	}
+	memcpy(buffer.data + buffer.used, text, length);
+	buffer.used += length;
 }
 
 void emit(FILE* stream, const char* text)
@@ -53,12 +112,30 @@ void emitf(FILE* stream, const char* format, ...)
 {
 	if (failed_file != nullptr)
 		return;
+	char text[256];
 	va_list args;
 	va_start(args, format);
-	int written = vfprintf(stream, format, args);
+	int length = vsnprintf(text, sizeof text, format, args);
 	va_end(args);
-	if (written < 0)
+	if (length < 0) {
 		note_write_failure(stream, errno);
+		return;
+	}
+	if ((size_t)length < sizeof text) {
+		emit(stream, text, (size_t)length);
+		return;
+	}
+	std::string long_text((size_t)length, '\0');
+	va_start(args, format);
+	vsnprintf(&long_text[0], long_text.size() + 1, format, args);
+	va_end(args);
+	emit(stream, long_text.data(), long_text.size());
+}
+
+char* put_indent(char* out)
+{
+	memset(out, '\t', (size_t)tabs);
+	return out + tabs;
 }
 
 void indent()
@@ -146,36 +223,120 @@ bool has_prefix(const char* text)
 	return strlen(text) > 2 && text[0] == 'R' && text[1] == '_';
 }
 
-size_t append_string_byte(std::string& line, unsigned char byte)
+namespace {
+
+// Two hexadecimal digits for every byte value, and two decimal digits for
+// every number below 100: large outputs are made of little else.
+struct digit_tables_t {
+	char hex[512] = {};
+	char decimal[200] = {};
+	constexpr digit_tables_t()
+	{
+		const char digits[] = "0123456789ABCDEF";
+		for (int b = 0; b < 256; b++) {
+			hex[2 * b] = digits[b >> 4];
+			hex[2 * b + 1] = digits[b & 0x0F];
+		}
+		for (int n = 0; n < 100; n++) {
+			decimal[2 * n] = (char)('0' + n / 10);
+			decimal[2 * n + 1] = (char)('0' + n % 10);
+		}
+	}
+};
+constexpr digit_tables_t digit_tables;
+
+}  // namespace
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Eight digits for four bytes at once: the nibbles are spread one a byte,
+// high before low, and each becomes '0'-'9' or 'A'-'F' without a branch.
+static uint64_t spread(uint64_t x)
+{
+	x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+	return (x | x << 8) & 0x00FF00FF00FF00FFull;
+}
+
+static void put_hex4(char* out, const uint8_t* bytes)
+{
+	uint32_t word;
+	memcpy(&word, bytes, 4);
+	uint64_t nibbles = spread(word >> 4 & 0x0F0F0F0Fu) | spread(word & 0x0F0F0F0Fu) << 8;
+	uint64_t letters = (nibbles + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull;
+	uint64_t text = nibbles + 0x3030303030303030ull + letters * 7;
+	memcpy(out, &text, 8);
+}
+#else
+static void put_hex4(char* out, const uint8_t* bytes)
+{
+	for (int i = 0; i < 4; i++)
+		memcpy(out + 2 * i, digit_tables.hex + 2 * bytes[i], 2);
+}
+#endif
+
+char* put_hex(char* out, const uint8_t* bytes, size_t count)
+{
+	size_t i = 0;
+	for (; i + 4 <= count; i += 4, out += 8)
+		put_hex4(out, bytes + i);
+	for (; i < count; i++, out += 2)
+		memcpy(out, digit_tables.hex + 2 * bytes[i], 2);
+	return out;
+}
+
+char* put_decimal(char* out, int64_t value)
+{
+	uint64_t left = value < 0 ? 0 - (uint64_t)value : (uint64_t)value;
+	if (value < 0)
+		*out++ = '-';
+	char digits[20];
+	char* end = digits + sizeof digits;
+	char* first = end;
+	for (; left >= 100; left /= 100) {
+		first -= 2;
+		memcpy(first, digit_tables.decimal + 2 * (left % 100), 2);
+	}
+	if (left >= 10) {
+		first -= 2;
+		memcpy(first, digit_tables.decimal + 2 * left, 2);
+	} else {
+		*--first = (char)('0' + left);
+	}
+	memcpy(out, first, (size_t)(end - first));
+	return out + (end - first);
+}
+
+char* put_string_byte(char* out, unsigned char byte)
 {
 	static const char control_letters[] = "btnvfr";  // 0x08 to 0x0D
-	static const char hex[] = "0123456789ABCDEF";
 	if (byte >= 0x08 && byte <= 0x0D) {
-		line += '\\';
-		line += control_letters[byte - 0x08];
-		return 2;
+		out[0] = '\\';
+		out[1] = control_letters[byte - 0x08];
+		return out + 2;
 	}
 	if (byte == '"' || byte == '\\') {
-		line += '\\';
-		line += (char)byte;
-		return 2;
+		out[0] = '\\';
+		out[1] = (char)byte;
+		return out + 2;
 	}
 	if ((byte >= 0x20 && byte < 0x7F) || byte >= 0x80) {
-		line += (char)byte;
-		return 1;
+		*out = (char)byte;
+		return out + 1;
 	}
-	line += "\\0x";
-	line += hex[byte >> 4];
-	line += hex[byte & 0x0F];
-	return 5;
+	memcpy(out, "\\0x", 3);
+	memcpy(out + 3, digit_tables.hex + 2 * byte, 2);
+	return out + 5;
 }
 
 void write_escaped(const char* text)
 {
-	std::string line;
-	for (const char* p = text; *p != '\0'; p++)
-		append_string_byte(line, (unsigned char)*p);
-	emit(quor_file, line.data(), line.size());
+	// In pieces that fit the output whatever their escapes take.
+	const size_t piece = 4096;
+	while (*text != '\0') {
+		char* out = output_space(max_string_byte * piece);
+		for (size_t i = 0; i < piece && *text != '\0'; i++)
+			out = put_string_byte(out, (unsigned char)*text++);
+		output_advance(out);
+	}
 }
 
 }  // namespace quor

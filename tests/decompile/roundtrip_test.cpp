@@ -183,9 +183,10 @@ std::vector<resource_t> vector_icons()
 std::vector<resource_t> raw_data()
 {
 	std::string all = every_byte();
+	// Larger than the decompiler's output buffer, several times over.
 	std::string big;
-	for (int i = 0; i < 100000; i++)
-		big += (char)(i * 7919 >> 3);
+	for (int i = 0; i < 300000; i++)
+		big += (char)((unsigned)i * 7919u >> 3);
 	return {
 		{B_RAW_TYPE, 1, "", ""},
 		{B_RAW_TYPE, 2, "", "\x01"},
@@ -254,6 +255,16 @@ std::string archive(const char* class_name, const char* add_on, uint32_t what,
 	}, what);
 }
 
+// An add-on text of every byte but NUL, many times over: its escapes take
+// several pieces of the decompiler's output.
+std::string long_add_on()
+{
+	std::string text;
+	for (int i = 0; i < 40; i++)
+		text += every_byte().substr(1);
+	return text;
+}
+
 std::vector<resource_t> messages()
 {
 	auto one = [](BMessage& m) { add(m, "x", B_INT32_TYPE, bytes_of<int32_t>(1)); };
@@ -290,6 +301,7 @@ std::vector<resource_t> messages()
 		})},
 		{code("ARCV"), 15, "", archive("Outer", nullptr, 0, nested)},
 		{B_RAW_TYPE, 16, "", loose_message(one)},
+		{B_MESSAGE_TYPE, 17, "", archive("Widget", long_add_on().c_str(), 0, one)},
 	};
 }
 
