@@ -98,7 +98,7 @@ data_t make_default(type_t t)
 	return d;
 }
 
-data_t* fill_slots(type_t t, list_t values)
+static data_t* fill_slots(type_t t, list_t values)
 {
 	size_t bytes = (size_t)t.count * sizeof(data_t);
 	data_t* slots = static_cast<data_t*>(alloc_mem(bytes));
@@ -123,7 +123,7 @@ data_t* fill_slots(type_t t, list_t values)
 	return slots;
 }
 
-data_t convert_slots(type_t t, data_t* slots)
+static data_t convert_slots(type_t t, data_t* slots)
 {
 	uint64_t size = 0;
 	for (int32_t i = 0; i < t.count; i++) {

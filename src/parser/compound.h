@@ -12,9 +12,6 @@ data_t make_default(type_t t);
 // Consumes name (a tracked string), the values and the list's array.
 data_t make_type(char* name, list_t values);
 
-data_t* fill_slots(type_t t, list_t values);
-data_t convert_slots(type_t t, data_t* slots);
-
 }  // namespace quor
 
 #endif

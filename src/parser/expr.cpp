@@ -95,7 +95,7 @@ float read_float(const data_t& d)
 
 }  // namespace
 
-data_t cast_to_float(type_t to, data_t d)
+static data_t cast_to_float(type_t to, data_t d)
 {
 	type_facts_t s = facts_of(d.type.code);
 	float f;
@@ -110,7 +110,7 @@ data_t cast_to_float(type_t to, data_t d)
 	return make_result(to, sizeof f, &f, d);
 }
 
-data_t cast_to_double(type_t to, data_t d)
+static data_t cast_to_double(type_t to, data_t d)
 {
 	type_facts_t s = facts_of(d.type.code);
 	double v;

@@ -10,9 +10,6 @@ namespace quor {
 // type" where no conversion exists.
 data_t cast(type_t to, data_t d);
 
-data_t cast_to_float(type_t to, data_t d);
-data_t cast_to_double(type_t to, data_t d);
-
 // Both give an int32 value, computed in 32-bit wrapping arithmetic.
 data_t unary_expr(data_t d, char op);
 data_t binary_expr(data_t a, data_t b, char op);

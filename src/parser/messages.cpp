@@ -82,11 +82,6 @@ bool read_whole_file(BFile& file, data_t& d)
 
 }  // namespace
 
-BMessage* make_msg(list_t fields)
-{
-	return build_msg(fields).release();
-}
-
 data_t flatten_msg(BMessage* msg)
 {
 	return flatten_owned(message_ptr(msg));

@@ -8,10 +8,6 @@ class BMessage;
 
 namespace quor {
 
-// A new heap message holding the fields of the list, in order; consumes
-// the list. A field the message refuses aborts with "cannot add field %s".
-BMessage* make_msg(list_t fields);
-
 // The flattened message as a message value; destroys msg.
 data_t flatten_msg(BMessage* msg);
 

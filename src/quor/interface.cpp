@@ -47,7 +47,8 @@ void copy_bounded(char* buffer, const char* text)
 	buffer[length] = '\0';
 }
 
-void free_ptr_list(std::vector<char*>& list)
+// Frees every element, in order, then empties the list.
+static void free_ptr_list(std::vector<char*>& list)
 {
 	for (char* entry : list)
 		free(entry);

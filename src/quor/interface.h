@@ -31,9 +31,6 @@ void copy_bounded(char* buffer, const char* text);
 // at 1,023 characters.
 void record_error(status_t code, const char* file, int32_t line, int32_t column, const char* message);
 
-// Frees every element, in order, then empties the list.
-void free_ptr_list(std::vector<char*>& list);
-
 // Looks name up in the include directories, in order; on success leaves
 // the found path in path (QUOR_PATH_MAX characters) and returns true. A
 // directory and name that do not fit the buffer are not a match.
