@@ -28,6 +28,14 @@ def scripts():
 						yield path
 
 def messages(data):
+	at = data.find(b"HMF1")
+	while at >= 0:
+		if at + 48 <= len(data):
+			data_size, fields, table = struct.unpack("<III", data[at + 36:at + 48])
+			size = 48 + 4 * table + 24 * fields + data_size
+			if size <= len(data) - at:
+				yield data[at:at + size]
+		at = data.find(b"HMF1", at + 1)
 	for magic in (b"1BOF", b"FOB1"):
 		at = data.find(magic)
 		while at >= 0:

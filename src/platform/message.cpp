@@ -1,6 +1,7 @@
 // Messages and their flattened form: "1BOF" little-endian as written
-// here, and "FOB1" big-endian as flattened on PowerPC machines, read
-// with every length checked against the bytes given.
+// here, "FOB1" big-endian as flattened on PowerPC machines, and "HMF1" as
+// today's platform writes it, each read with every length checked
+// against the bytes given.
 #include "platform/message.h"
 
 #include <cstring>
@@ -74,6 +75,15 @@ struct cursor_t {
 		if (at >= limit)
 			return false;
 		*value = bytes[at++];
+		return true;
+	}
+	bool u16(uint16_t* value)
+	{
+		if (limit - at < 2)
+			return false;
+		const unsigned char* p = bytes + at;
+		*value = big_endian ? (uint16_t)(p[0] << 8 | p[1]) : (uint16_t)(p[1] << 8 | p[0]);
+		at += 2;
 		return true;
 	}
 	bool u32(uint32_t* value)
@@ -165,6 +175,105 @@ bool split_variable_items(const field_record_t& record, bool big_endian,
 	}
 	return true;
 }
+
+// ---- the later layout ("HMF1") ----------------------------------------
+//
+// A 48-byte header, a hash table of i32 entries, one 24-byte header per
+// field, then the data area, where each field's name and NUL are followed
+// by its items, each a u32 size and its bytes. Only the fields' order is
+// needed for reading; the hash table and the chains are passed over.
+
+constexpr size_t later_header_size = 48;
+constexpr size_t later_field_header_size = 24;
+constexpr uint32_t later_message_flags = 1;
+constexpr uint16_t later_field_flags = 1;
+
+struct later_field_t {
+	uint16_t flags;
+	uint16_t name_length;  // its NUL included
+	type_code type;
+	uint32_t count;
+	uint32_t data_size;    // the items only
+	uint32_t offset;       // of the name, in the data area
+};
+
+bool read_later_field_header(cursor_t* in, later_field_t* field)
+{
+	uint32_t next;
+	return in->u16(&field->flags) && in->u16(&field->name_length) && in->u32(&field->type)
+		&& in->u32(&field->count) && in->u32(&field->data_size) && in->u32(&field->offset)
+		&& in->u32(&next);
+}
+
+// The field's name and items at its place in the data area. A name must
+// end in its only NUL and fit the other layouts (1 to 255 bytes), so that
+// the field can be written again; there must be items, and they must end
+// exactly where the field's data size says.
+bool read_later_field(const later_field_t& header, const unsigned char* area, size_t area_size,
+	std::string* name, std::vector<std::string>* items)
+{
+	uint64_t end = (uint64_t)header.offset + header.name_length + header.data_size;
+	if (header.flags != later_field_flags || header.name_length < 2
+		|| header.name_length - 1u > max_name_length || header.count == 0 || end > area_size)
+		return false;
+	const char* text = (const char*)area + header.offset;
+	if (memchr(text, '\0', header.name_length) != text + header.name_length - 1)
+		return false;
+	name->assign(text, header.name_length - 1u);
+	cursor_t in = {area + header.offset + header.name_length, header.data_size, 0, false};
+	items->reserve(header.count < header.data_size / 4 ? header.count : header.data_size / 4);
+	for (uint32_t i = 0; i < header.count; i++) {
+		uint32_t size;
+		const char* bytes;
+		if (!in.u32(&size) || !in.span(size, &bytes))
+			return false;
+		items->emplace_back(bytes, size);
+	}
+	return in.at == in.limit;
+}
+
+}  // namespace
+
+const char later_layout[] = "HMF1";
+
+// The value's size must be exactly what its header's counts and sizes add
+// up to.
+status_t BMessage::unflatten_later(const char* data, size_t size)
+{
+	cursor_t in = {(const unsigned char*)data, size, 4, false};
+	uint32_t code, flags, data_size, field_count, table_size;
+	// Six words of delivery data lie between the flags and the sizes.
+	if (size < later_header_size || !in.u32(&code) || !in.u32(&flags)
+		|| flags != later_message_flags || (in.at += 24, !in.u32(&data_size))
+		|| !in.u32(&field_count) || !in.u32(&table_size))
+		return B_BAD_VALUE;
+	uint64_t fields_at = later_header_size + 4 * (uint64_t)table_size;
+	uint64_t area_at = fields_at + later_field_header_size * (uint64_t)field_count;
+	if (area_at + data_size != size)
+		return B_BAD_VALUE;
+	in.at = (size_t)fields_at;
+	const unsigned char* area = (const unsigned char*)data + area_at;
+	std::vector<Field> fields;
+	std::unordered_map<std::string, size_t> names;
+	for (uint32_t i = 0; i < field_count; i++) {
+		later_field_t header;
+		Field field;
+		if (!read_later_field_header(&in, &header)
+			|| !read_later_field(header, area, data_size, &field.name, &field.items)
+			|| !names.emplace(field.name, fields.size()).second)
+			return B_BAD_VALUE;
+		field.type = header.type;
+		for (const std::string& item : field.items)
+			field.data_size += padded_item_size(item.size());
+		fields.push_back(std::move(field));
+	}
+	what = code;
+	fields_ = std::move(fields);
+	names_ = std::move(names);
+	return B_OK;
+}
+
+namespace {
 
 bool read_header(cursor_t* in, size_t size, uint32_t* what)
 {
@@ -282,6 +391,8 @@ status_t BMessage::Unflatten(const char* data, size_t size)
 	MakeEmpty();
 	if (data == nullptr)
 		return B_BAD_VALUE;
+	if (flattened_layout(data, size) == later_layout)
+		return unflatten_later(data, size);
 	cursor_t in = {(const unsigned char*)data, size, 0, false};
 	uint32_t code;
 	if (!read_header(&in, size, &code))
@@ -312,6 +423,17 @@ status_t BMessage::Unflatten(const char* data, size_t size)
 	fields_ = std::move(fields);
 	names_ = std::move(names);
 	return B_OK;
+}
+
+const char* flattened_layout(const void* data, size_t size)
+{
+	static const char* const layouts[] = {"1BOF", "FOB1", later_layout};
+	if (data == nullptr || size < 4)
+		return nullptr;
+	for (const char* layout : layouts)
+		if (memcmp(data, layout, 4) == 0)
+			return layout;
+	return nullptr;
 }
 
 const BMessage::Field* BMessage::find_field(const char* name) const

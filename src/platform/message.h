@@ -11,6 +11,13 @@
 
 #include "platform/status.h"
 
+// The layout a flattened message's first four bytes announce: "1BOF" (as
+// Flatten writes it), "FOB1" (flattened on a big-endian machine) or
+// later_layout (as today's platform writes it, read only); null for
+// anything else. Says nothing of whether the rest parses.
+extern const char later_layout[];
+const char* flattened_layout(const void* data, size_t size);
+
 class BMessage {
 public:
 	BMessage() = default;
@@ -29,8 +36,9 @@ public:
 
 	ssize_t FlattenedSize() const;
 	status_t Flatten(char* buffer, ssize_t size) const;
-	// Accepts exactly one flattened message filling the size bytes;
-	// anything else gives B_BAD_VALUE and leaves the message empty.
+	// Accepts exactly one flattened message filling the size bytes, in
+	// any of the layouts flattened_layout names; anything else gives
+	// B_BAD_VALUE and leaves the message empty.
 	status_t Unflatten(const char* data, size_t size);
 
 	status_t FindString(const char* name, const char** text) const;
@@ -52,6 +60,7 @@ private:
 		uint64_t data_size = 0;   // the flattened size of the items
 	};
 
+	status_t unflatten_later(const char* data, size_t size);
 	const Field* find_field(const char* name) const;
 	const Field* field_at(type_code type, int32_t index) const;
 

@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, PlatformFile, testing::Values(
 	platform_file{"pot.rsrc", 4, {
 		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n\t\"types\" = \""}},
 	platform_file{"TrackerAddon.rsrc", 4, {
-		"\nresource(1, \"BEOS:APP_SIG\") #'MIMS' \"application/"}},
+		"\nresource(1, \"BEOS:APP_SIG\") #'MIMS' \"application/",
+		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n"
+		"\t\"types\" = \"application/octet-stream\"\n};\n"}},
 	platform_file{"letters_addon.rsrc", 2, {
 		"\nresource(101, \"BEOS:L:STD_ICON\") #'ICON' array\n{\n\t$\"",
 		"\nresource(101, \"BEOS:M:STD_ICON\") #'MICN' array\n{\n\t$\""}}),

@@ -113,6 +113,39 @@ inline std::string rs_file(const std::string& block)
 	return std::string("RS\0\0", 4) + block;
 }
 
+// ---- messages in the later layout ("HMF1") -------------------------------
+
+struct later_field {
+	std::string name;
+	uint32_t type;
+	std::vector<std::string> items;
+};
+
+// Little-endian throughout: the header, a hash table of table_size
+// entries (all -1: a reader does not need them), a 24-byte header per
+// field and the data area, each field's name, NUL and sized items.
+inline std::string later_message(uint32_t what, const std::vector<later_field>& fields,
+	uint32_t table_size = 5)
+{
+	std::string headers, area;
+	for (const later_field& field : fields) {
+		std::string items;
+		for (const std::string& item : field.items)
+			items += word((uint32_t)item.size()) + item;
+		headers += half(1) + half((uint16_t)(field.name.size() + 1)) + word(field.type)
+			+ word((uint32_t)field.items.size()) + word((uint32_t)items.size())
+			+ word((uint32_t)area.size()) + word(0xFFFFFFFF);
+		area += field.name + std::string(1, '\0') + items;
+	}
+	std::string out = "HMF1" + word(what) + word(1);
+	for (int i = 0; i < 6; i++)
+		out += word(0xFFFFFFFF);
+	out += word((uint32_t)area.size()) + word((uint32_t)fields.size()) + word(table_size);
+	for (uint32_t i = 0; i < table_size; i++)
+		out += word(0xFFFFFFFF);
+	return out + headers + area;
+}
+
 // ---- files -------------------------------------------------------------
 
 class temp_dir {

@@ -185,6 +185,17 @@ TEST_F(PlatformFixture, TrackerAddonLittleEndianBlockBehindPowerPcHeader)
 		"'APPF' 1 4 \"BEOS:APP_FLAGS\"\n"
 		"'APPV' 1 680 \"BEOS:APP_VERSION\"\n"
 		"'MSGG' 1 127 \"BEOS:FILE_TYPES\"\n");
+	size_t size;
+	const char* stored = (const char*)resources.LoadResource(B_MESSAGE_TYPE, 1, &size);
+	ASSERT_NE(stored, nullptr);
+	EXPECT_EQ(std::string(stored, 4), "HMF1");
+	BMessage message;
+	unflatten_file_types(&message);
+	EXPECT_EQ(message.what, 0u);
+	expect_field(message, "types", B_STRING_TYPE, 1);
+	const char* text;
+	ASSERT_EQ(message.FindString("types", &text), B_OK);
+	EXPECT_STREQ(text, "application/octet-stream");
 }
 
 TEST_F(PlatformFixture, LettersAddonTypeBlocksWithoutInfos)

@@ -79,6 +79,29 @@ void expect_strings(const BMessage& message, const char* name,
 	}
 }
 
+// A change of the bytes at offset, and what it breaks.
+struct patch_t {
+	const char* what;
+	size_t offset;
+	std::string bytes;
+};
+
+// Each patch of good on its own is refused, and leaves the message empty.
+template <size_t count>
+void expect_patches_refused(const std::string& good, const patch_t (&patches)[count])
+{
+	for (const patch_t& patch : patches) {
+		std::string bad = good;
+		bad.replace(patch.offset, patch.bytes.size(), patch.bytes);
+		BMessage message;
+		message.AddString("left", "over");
+		message.what = 7;
+		EXPECT_EQ(unflatten(&message, bad), B_BAD_VALUE) << patch.what;
+		EXPECT_EQ(message.CountNames(B_ANY_TYPE), 0) << patch.what;
+		EXPECT_EQ(message.what, 0u) << patch.what;
+	}
+}
+
 }  // namespace
 
 TEST(MessageFlatten, WritesTheFormatsExamplesExactly)
@@ -217,12 +240,8 @@ TEST(MessageUnflatten, FixedSizeFieldSplitsEvenly)
 TEST(MessageUnflatten, RefusesMalformedMessages)
 {
 	const std::string& good = one_field_message;
-	struct row_t {
-		const char* what;
-		size_t offset;
-		std::string bytes;
-	} rows[] = {
-		{"newer layout HMF1", 0, "HMF1"},
+	const patch_t patches[] = {
+		{"a body of this layout behind HMF1", 0, "HMF1"},
 		{"newer layout 2BOF", 0, "2BOF"},
 		{"message flags 0", 16, std::string(1, '\0')},
 		{"message flags 3", 16, "\x03"},
@@ -237,16 +256,7 @@ TEST(MessageUnflatten, RefusesMalformedMessages)
 		{"size field too large", 8, word(47)},
 		{"end byte not 0", 45, "\x01"},
 	};
-	for (const row_t& row : rows) {
-		std::string bad = good;
-		bad.replace(row.offset, row.bytes.size(), row.bytes);
-		BMessage message;
-		message.AddString("left", "over");
-		message.what = 7;
-		EXPECT_EQ(unflatten(&message, bad), B_BAD_VALUE) << row.what;
-		EXPECT_EQ(message.CountNames(B_ANY_TYPE), 0) << row.what;
-		EXPECT_EQ(message.what, 0u) << row.what;
-	}
+	expect_patches_refused(good, patches);
 }
 
 TEST(MessageUnflatten, RefusesTwoFieldsOfOneName)
@@ -275,6 +285,160 @@ TEST(MessageUnflatten, TruncatedAtEveryOffset)
 			}
 		}
 	}
+}
+
+// ---- the later layout ----------------------------------------------------
+
+// The example of the layout's description, written out: 127 bytes.
+const std::string later_example = hex_bytes(
+	"48 4D 46 31 00 00 00 00 01 00 00 00"
+	" FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF"
+	" 23 00 00 00 01 00 00 00 05 00 00 00"
+	" FF FF FF FF FF FF FF FF FF FF FF FF 00 00 00 00 FF FF FF FF"
+	" 01 00 06 00 52 54 53 43 01 00 00 00 1D 00 00 00 00 00 00 00 FF FF FF FF"
+	" 74 79 70 65 73 00 19 00 00 00"
+	" 61 70 70 6C 69 63 61 74 69 6F 6E 2F 6F 63 74 65 74 2D 73 74 72 65 61 6D 00");
+
+const later_field types_field = {"types", B_STRING_TYPE, {std::string("text/plain", 11)}};
+
+TEST(MessageUnflattenLater, ReadsTheExample)
+{
+	ASSERT_EQ(later_example.size(), 127u);
+	EXPECT_EQ(later_message(0, {{"types", B_STRING_TYPE,
+		{std::string("application/octet-stream", 25)}}}).substr(68), later_example.substr(68));
+	BMessage message;
+	ASSERT_EQ(unflatten(&message, later_example), B_OK);
+	EXPECT_EQ(message.what, 0u);
+	expect_strings(message, "types", {std::string("application/octet-stream", 25)});
+	EXPECT_STREQ(flattened_layout(later_example.data(), later_example.size()), "HMF1");
+}
+
+// Fields come in the order of their headers, whatever the data area's
+// order; every item carries its size, fixed-size types too; the flattened
+// form written again is the library's own layout with the same content.
+TEST(MessageUnflattenLater, FieldsItemsAndWrittenAgainInTheOtherLayout)
+{
+	std::string bytes = later_message(0x41424344, {
+		{"types", B_STRING_TYPE, {std::string("image", 6), std::string("text", 5)}},
+		{"n", B_INT32_TYPE, {word(7), word(8)}},
+		{"none", B_RAW_TYPE, {""}},
+	}, 0);
+	BMessage message;
+	ASSERT_EQ(unflatten(&message, bytes), B_OK);
+	EXPECT_EQ(message.what, 0x41424344u);
+	expect_strings(message, "types", {std::string("image", 6), std::string("text", 5)});
+	const void* data;
+	ssize_t size;
+	ASSERT_EQ(message.FindData("n", B_INT32_TYPE, 1, &data, &size), B_OK);
+	EXPECT_EQ(std::string((const char*)data, (size_t)size), word(8));
+	ASSERT_EQ(message.FindData("none", B_RAW_TYPE, 0, &data, &size), B_OK);
+	EXPECT_EQ(size, 0);
+
+	BMessage built;
+	built.what = 0x41424344;
+	built.AddData("types", B_STRING_TYPE, "image", 6);
+	built.AddData("types", B_STRING_TYPE, "text", 5);
+	int32_t seven = 7, eight = 8;
+	built.AddData("n", B_INT32_TYPE, &seven, 4);
+	built.AddData("n", B_INT32_TYPE, &eight, 4);
+	built.AddData("none", B_RAW_TYPE, "", 0);
+	EXPECT_EQ(flatten(message), flatten(built));
+
+	// The second field's name and items first in the data area.
+	std::string swapped = later_message(0, {types_field, {"n", B_INT32_TYPE, {word(7)}}});
+	size_t headers = 48 + 20, area = headers + 48;
+	std::string first = swapped.substr(area, 6 + 15), second = swapped.substr(area + 21);
+	swapped = swapped.substr(0, area) + second + first;
+	set_word(&swapped, headers + 16, (uint32_t)second.size());
+	set_word(&swapped, headers + 24 + 16, 0);
+	ASSERT_EQ(unflatten(&message, swapped), B_OK);
+	const char* name;
+	ASSERT_EQ(message.GetInfo(B_ANY_TYPE, 0, &name, nullptr, nullptr), B_OK);
+	EXPECT_STREQ(name, "types");
+}
+
+// What the reader does not need may hold anything: delivery data, the
+// hash table and the chain links.
+TEST(MessageUnflattenLater, IgnoresDeliveryDataAndHashTable)
+{
+	std::string bytes = later_message(0, {types_field});
+	for (size_t at = 12; at < 36; at += 4)
+		set_word(&bytes, at, 0x12345678);
+	for (size_t at = 48; at < 68; at += 4)
+		set_word(&bytes, at, 0x7777);
+	set_word(&bytes, 68 + 20, 99);
+	BMessage message;
+	ASSERT_EQ(unflatten(&message, bytes), B_OK);
+	expect_strings(message, "types", {std::string("text/plain", 11)});
+}
+
+TEST(MessageUnflattenLater, RefusesWhatDoesNotAddUp)
+{
+	// One field "types" of one item, 11 bytes: the header 48, the table
+	// 20, the field header 24 from 68, the data area from 92: the name at
+	// 92, the item's size at 98.
+	const std::string good = later_message(0, {types_field});
+	ASSERT_EQ(good.size(), 92u + 6 + 4 + 11);
+	const patch_t patches[] = {
+		{"message flags 0", 8, word(0)},
+		{"message flags 2", 8, word(2)},
+		{"field flags 0", 68, half(0)},
+		{"field flags 3", 68, half(3)},
+		{"name length 0", 70, half(0)},
+		{"name without its NUL", 97, "s"},
+		{"NUL inside the name", 94, std::string(1, '\0')},
+		{"items short of the data size", 80, word(16)},
+		{"items past the data size", 80, word(14)},
+		{"item size past the field", 98, word(12)},
+		{"name offset past the data area", 84, word(1)},
+		{"data size too small", 36, word(20)},
+		{"data size too large", 36, word(22)},
+		{"field count too large", 40, word(2)},
+		{"field count past 32 bits of headers", 40, word(0xFFFFFFFF)},
+		{"table size too large", 44, word(6)},
+		{"table size too small", 44, word(4)},
+	};
+	expect_patches_refused(good, patches);
+	BMessage message;
+	EXPECT_EQ(unflatten(&message, good + "x"), B_BAD_VALUE) << "a byte after the data area";
+	std::string gap = good + "x";
+	set_word(&gap, 36, 22);
+	set_word(&gap, 80, 16);
+	EXPECT_EQ(unflatten(&message, gap), B_BAD_VALUE) << "a byte between the items and the end";
+	EXPECT_EQ(unflatten(&message, later_message(0, {{"", B_RAW_TYPE, {"x"}}})), B_BAD_VALUE)
+		<< "a name of its NUL alone";
+	EXPECT_EQ(unflatten(&message, later_message(0, {{"types", B_STRING_TYPE, {}}})), B_BAD_VALUE)
+		<< "a field without items";
+	EXPECT_EQ(unflatten(&message, later_message(0, {types_field, types_field})), B_BAD_VALUE)
+		<< "two fields of one name";
+	EXPECT_EQ(unflatten(&message, later_message(0, {{std::string(256, 'n'), B_RAW_TYPE, {"x"}}})),
+		B_BAD_VALUE) << "a name longer than the other layouts hold";
+	EXPECT_EQ(unflatten(&message, later_message(0, {{std::string(255, 'n'), B_RAW_TYPE, {"x"}}})),
+		B_OK);
+}
+
+TEST(MessageUnflattenLater, TruncatedAtEveryOffset)
+{
+	std::string whole = later_message(0, {types_field, {"n", B_INT32_TYPE, {word(7), word(8)}}});
+	for (size_t length = 0; length < whole.size(); length++) {
+		std::string cut = whole.substr(0, length);
+		BMessage message;
+		EXPECT_EQ(unflatten(&message, cut), B_BAD_VALUE) << length;
+		// The data size made to agree sends the reader into the cut fields.
+		if (length >= 48 && length - 48 >= 20 + 48) {
+			set_word(&cut, 36, (uint32_t)(length - 48 - 20 - 48));
+			EXPECT_EQ(unflatten(&message, cut), B_BAD_VALUE) << length << ", size agreeing";
+		}
+	}
+}
+
+TEST(MessageLayout, NamedByTheFirstFourBytes)
+{
+	EXPECT_STREQ(flattened_layout(one_field_message.data(), 4), "1BOF");
+	EXPECT_STREQ(flattened_layout(big_endian_message.data(), 4), "FOB1");
+	EXPECT_EQ(flattened_layout(later_example.data(), 3), nullptr);
+	EXPECT_EQ(flattened_layout("2BOF", 4), nullptr);
+	EXPECT_EQ(flattened_layout(nullptr, 0), nullptr);
 }
 
 TEST(MessageUnflatten, HugeCountsFailWithoutHugeWork)

@@ -190,17 +190,41 @@ std::vector<std::string> messages()
 		if (read_resource_file(file.data(), file.size(), &found) != B_OK)
 			continue;
 		for (const found_resource_t& r : found)
-			if (r.type == B_MESSAGE_TYPE && r.size > 18
-				&& (memcmp(r.data, "1BOF", 4) == 0 || memcmp(r.data, "FOB1", 4) == 0))
+			if (r.type == B_MESSAGE_TYPE && r.size > 18)
 				flat.push_back(std::string(r.data, r.size));
 	}
 	return flat;
 }
 
-void set_size_field(char* bytes, uint32_t size, bool big_endian)
+void put_word(char* bytes, uint32_t value, bool big_endian)
 {
 	for (int i = 0; i < 4; i++)
-		bytes[8 + i] = (char)(big_endian ? size >> (24 - 8 * i) : size >> (8 * i));
+		bytes[i] = (char)(big_endian ? value >> (24 - 8 * i) : value >> (8 * i));
+}
+
+uint32_t get_word(const char* bytes)
+{
+	uint32_t value;
+	memcpy(&value, bytes, 4);
+	return value;
+}
+
+// Makes the message's sizes claim the cut's length: its size field, or,
+// in the later layout, its data size (false when the cut is too short
+// for any).
+bool make_size_agree(char* bytes, size_t cut, bool big_endian)
+{
+	if (memcmp(bytes, "HMF1", 4) != 0) {
+		put_word(bytes + 8, (uint32_t)cut, big_endian);
+		return true;
+	}
+	if (cut < 48)
+		return false;
+	uint64_t before_data = 48 + 4 * (uint64_t)get_word(bytes + 44) + 24 * (uint64_t)get_word(bytes + 40);
+	if (before_data > cut)
+		return false;
+	put_word(bytes + 36, (uint32_t)(cut - before_data), false);
+	return true;
 }
 
 bool refuses(const char* bytes, size_t size)
@@ -224,10 +248,8 @@ TEST(Truncation, EveryCutMessageIsRefusedAndLeftEmpty)
 			std::unique_ptr<char[]> prefix(new char[cut + 1]);
 			memcpy(prefix.get(), whole.data(), cut);
 			EXPECT_TRUE(refuses(prefix.get(), cut)) << "cut at " << cut;
-			if (cut >= 12) {
-				set_size_field(prefix.get(), (uint32_t)cut, big_endian);
+			if (cut >= 12 && make_size_agree(prefix.get(), cut, big_endian))
 				EXPECT_TRUE(refuses(prefix.get(), cut)) << "cut at " << cut << ", size agreeing";
-			}
 		}
 	}
 }
