@@ -128,10 +128,15 @@ data_t bool_literal(bool b)
 data_t int_literal(uint64_t v)
 {
 	data_t d = make_data(4, get_type("int32"));
-	uint8_t* bytes = static_cast<uint8_t*>(d.ptr);
-	for (int i = 0; i < 4; i++)
-		bytes[i] = (uint8_t)(v >> (8 * i));
+	store_int32(d.ptr, v);
 	return d;
+}
+
+void store_int32(void* bytes, uint64_t v)
+{
+	uint8_t* out = static_cast<uint8_t*>(bytes);
+	for (int i = 0; i < 4; i++)
+		out[i] = (uint8_t)(v >> (8 * i));
 }
 
 data_t float_literal(double d)

@@ -34,6 +34,8 @@ list_t add_field(list_t l, field_t* f);
 
 data_t bool_literal(bool b);
 data_t int_literal(uint64_t v);
+// The 4 bytes of an integer literal as an int32 element: its low 32 bits.
+void store_int32(void* bytes, uint64_t v);
 data_t float_literal(double d);
 // An array element: its bytes, as raw.
 data_t as_raw(data_t d);

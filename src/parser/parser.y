@@ -19,8 +19,13 @@
 #include "parser/messages.h"
 #include "parser/syntax_error.h"
 #include "parser/tables.h"
+#include "parser/tokens.h"
 
 using namespace quor;
+
+// Tokens come through next_token, which hands runs of integer elements
+// over as one token.
+#define yylex quor::next_token
 
 // The parser's stacks grow in tracked memory, so an abort inside an
 // action leaks nothing.
@@ -58,6 +63,9 @@ void yyerror(const char* message);
 %token <s> IDENT 269
 %token <code> TYPECODE 270
 %token FLIP 271
+/* A run of integer elements, each with its comma; never named in a syntax
+ * error, where the tokens that stand for it are expected instead. */
+%token <d> INTEGERS 272
 %token '|' '^' '&' '+' '-' '*' '/' '%' '{' '}' ';' ',' '=' '[' ']' '(' ')' '~'
 
 %left '|'
@@ -83,6 +91,8 @@ void yyerror(const char* message);
  *   value of one field whose expression reaches as far right as it can,
  *   so IDENT '-' INTEGER is the value of a negative number (10). */
 %expect 15
+
+%initial-action { reset_tokens(); }
 
 %%
 
@@ -163,6 +173,8 @@ array
 arrayfields
 	: arrayfields ',' expr				{ $$ = concat_data($1, $3); }
 	| expr						{ $$ = as_raw($1); }
+	| INTEGERS expr					{ $$ = concat_data($1, $2); }
+	| arrayfields ',' INTEGERS expr			{ $$ = concat_data(concat_data($1, $3), $4); }
 	;
 
 /* Messages and archives */
@@ -288,12 +300,18 @@ float
 
 static int yyreport_syntax_error(const yypcontext_t* context)
 {
-	yysymbol_kind_t expected[5];
-	int count = yypcontext_expected_tokens(context, expected, 5);
+	yysymbol_kind_t expected[YYNTOKENS];
+	int found = yypcontext_expected_tokens(context, expected, YYNTOKENS);
 	const char* names[4];
-	for (int i = 0; i < count && i < 4; i++)
-		names[i] = expected[i] == YYSYMBOL_YYEOF ? "$" : yysymbol_name(expected[i]);
-	quor::report_syntax_error(names, count >= 1 && count <= 4 ? count : 0);
+	int count = 0;
+	for (int i = 0; i < found; i++) {
+		if (expected[i] == YYSYMBOL_INTEGERS)
+			continue;
+		if (count < 4)
+			names[count] = expected[i] == YYSYMBOL_YYEOF ? "$" : yysymbol_name(expected[i]);
+		count++;
+	}
+	quor::report_syntax_error(names, count <= 4 ? count : 0);
 	return 0;
 }
 
