@@ -5,7 +5,6 @@
 
 #include "depfile.h"
 #include "library_run.h"
-#include "platform/status.h"
 #include "private_folder.h"
 #include "quor.h"
 #include "report.h"
@@ -22,7 +21,7 @@ int run_check()
 		return EXIT_FAILED;
 	}
 	std::string scratch = folder.file("checked.rsrc");
-	if (quor_compile(scratch.c_str()) != B_OK) {
+	if (quor_compile(scratch.c_str()) != 0) {
 		report_library_error(scratch);
 		return EXIT_FAILED;
 	}
@@ -40,7 +39,7 @@ int run_compile(const options_t& options)
 		return EXIT_FAILED;
 	if (options.check)
 		return run_check();
-	if (quor_compile(options.output.c_str()) != B_OK) {
+	if (quor_compile(options.output.c_str()) != 0) {
 		report_library_error(options.output);
 		return EXIT_FAILED;
 	}

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "library_run.h"
-#include "platform/status.h"
 #include "private_folder.h"
 #include "quor.h"
 #include "report.h"
@@ -51,7 +50,7 @@ int decompile_to_stdout(const options_t& options)
 		return EXIT_FAILED;
 	}
 	std::string script = folder.file("decompiled.script");
-	if (quor_decompile(script.c_str()) != B_OK) {
+	if (quor_decompile(script.c_str()) != 0) {
 		report_library_error(STANDARD_OUTPUT, script, STANDARD_OUTPUT);
 		return EXIT_FAILED;
 	}
@@ -86,7 +85,7 @@ int run_decompile(const options_t& options)
 	if ((options.flags & QUOR_SAVE_NAMES) != 0
 		&& !check_output_path(options.output + ".h", options.inputs))
 		return EXIT_FAILED;
-	if (quor_decompile(options.output.c_str()) != B_OK) {
+	if (quor_decompile(options.output.c_str()) != 0) {
 		report_library_error(options.output);
 		return EXIT_FAILED;
 	}

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include "quor.h"
-#include "platform/status.h"
 #include "report.h"
 
 namespace quor {
@@ -21,13 +20,13 @@ library_lists_t::~library_lists_t()
 bool library_lists_t::load(const options_t& options)
 {
 	for (const std::string& dir : options.include_dirs) {
-		if (quor_add_include_dir(dir.c_str()) != B_OK) {
+		if (quor_add_include_dir(dir.c_str()) != 0) {
 			report_library_error(dir);
 			return false;
 		}
 	}
 	for (const std::string& input : options.inputs) {
-		if (quor_add_input_file(input.c_str()) != B_OK) {
+		if (quor_add_input_file(input.c_str()) != 0) {
 			report_library_error(input);
 			return false;
 		}

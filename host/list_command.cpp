@@ -1,6 +1,6 @@
-// quor -l FILE...: the resources of each file, one line each, in the
-// listing format of the platform layer; a header line per file when
-// several are listed.
+// quor -l FILE...: the resources of each file, one line each, read
+// through the library's public walk; a header line per file when several
+// are listed.
 #include "commands.h"
 
 #include <cerrno>
@@ -8,13 +8,20 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "platform/listing.h"
-#include "platform/resources.h"
+#include "quor.h"
 #include "report.h"
+#include "resource_listing.h"
 
 namespace quor {
 
 namespace {
+
+int add_line(void* listing, uint32_t type, int32_t id, const char* name, const void* data,
+	size_t size)
+{
+	append_resource_line((std::string*)listing, type, id, name, data, size, false);
+	return 0;
+}
 
 // Only regular files are opened: a FIFO or a device could block or
 // never end.
@@ -29,17 +36,11 @@ bool list_one_file(const std::string& path, std::string& listing)
 		report_file_error(path, "not a regular file");
 		return false;
 	}
-	BFile file(path.c_str(), B_READ_ONLY);
-	if (file.InitCheck() != B_OK) {
-		report_file_error(path, status_message(file.InitCheck()));
+	listing.clear();
+	if (quor_read_resources(path.c_str(), add_line, &listing) != 0) {
+		report_library_error(path);
 		return false;
 	}
-	BResources resources;
-	if (resources.SetTo(&file, false) != B_OK) {
-		report_file_error(path, status_message(QUOR_NO_RESOURCES));
-		return false;
-	}
-	listing = list_resources(resources, false);
 	return true;
 }
 

@@ -4,11 +4,9 @@
 #include "report.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "diagnostic.h"
 #include "open_failure.h"
-#include "platform/status.h"
 
 namespace quor {
 
@@ -16,37 +14,7 @@ namespace {
 
 std::vector<std::string> include_dirs;
 
-struct status_text_t {
-	status_t status;
-	const char* text;
-};
-
-const status_text_t library_texts[] = {
-	{QUOR_COMPILE_ERR, "compile error"},
-	{QUOR_FILE_NOT_FOUND, "file not found"},
-	{QUOR_NO_RESOURCES, "not a resource file"},
-	{QUOR_WRITE_ERR, "cannot write"},
-	{B_NO_MEMORY, "out of memory"},
-	{B_BAD_VALUE, "invalid output name"},
-};
-
 }  // namespace
-
-std::string status_message(status_t status)
-{
-	for (const status_text_t& entry : library_texts) {
-		if (entry.status == status)
-			return entry.text;
-	}
-	if (status >= -4095 && status <= -1)
-		return strerror(-status);
-	const char* text = status_text(status);
-	if (text != nullptr && *text != '\0')
-		return text;
-	char number[32];
-	snprintf(number, sizeof number, "error 0x%08x", (unsigned)status);
-	return number;
-}
 
 void configure_reports(const options_t& options)
 {
@@ -64,7 +32,7 @@ void report_library_error(const std::string& output, const std::string& hidden_n
 	if (message.empty() && quor_err == QUOR_FILE_NOT_FOUND && !file.empty())
 		message = unreadable_reason(file);
 	if (message.empty())
-		message = status_message(quor_err);
+		message = quor_status_text(quor_err);
 	else
 		message += open_failure_detail(message, file, include_dirs);
 	if (quor_err_line != 0)

@@ -11,10 +11,6 @@
 
 namespace quor {
 
-// A text for a status when the library gives no message: the command's
-// own for the library's codes, strerror for negated errno values.
-std::string status_message(status_t status);
-
 // Settles, from the options, how every later report is written: in
 // colour or not, and the include folders searched for a reason.
 void configure_reports(const options_t& options);

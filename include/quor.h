@@ -8,6 +8,7 @@
 #ifndef QUOR_H
 #define QUOR_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(__GNUC__)
@@ -25,8 +26,11 @@ extern "C" {
 typedef int32_t status_t;
 #endif
 
-/* Status codes of the library's own; the platform's B_NO_MEMORY
- * (0x80000000) and B_BAD_VALUE (0x80000005) are used as well. */
+/* Every call returns 0 (B_OK) on success. Status codes of the library's
+ * own; the platform's B_NO_MEMORY (0x80000000) and B_BAD_VALUE
+ * (0x80000005) are used as well, and a failed system call gives its
+ * errno negated. A compile into a PEF executable, which can be read but
+ * not written, fails with QUOR_WRITE_ERR before the file is touched. */
 #define QUOR_COMPILE_ERR     ((status_t)0x80010000)
 #define QUOR_FILE_NOT_FOUND  ((status_t)0x80010001)
 #define QUOR_NO_RESOURCES    ((status_t)0x80010002)
@@ -57,6 +61,23 @@ QUOR_API void quor_set_flags(uint32_t flags);
 
 QUOR_API status_t quor_compile(const char* output);
 QUOR_API status_t quor_decompile(const char* script);
+
+/* Called once per resource, in index order; name is "" for a resource
+ * without one, and name and data are valid only during the call. A
+ * nonzero return ends the walk. */
+typedef int (*quor_resource_fn)(void* context, uint32_t type, int32_t id, const char* name,
+	const void* data, size_t size);
+
+/* Walks the resources of a resource file (x86 or PowerPC) or of an ELF
+ * or PEF executable carrying them, and returns B_OK when the walk ran
+ * (to its end or until fn stopped it). A file that cannot be opened
+ * gives QUOR_FILE_NOT_FOUND, one that holds no resources
+ * QUOR_NO_RESOURCES, with quor_err_file naming it, as quor_decompile
+ * does. */
+QUOR_API status_t quor_read_resources(const char* file, quor_resource_fn fn, void* context);
+
+/* A short text for any status these calls return. */
+QUOR_API const char* quor_status_text(status_t status);
 
 #ifdef __cplusplus
 }

@@ -15,6 +15,7 @@
 #include "platform/resources.h"
 #include "platform/storage.h"
 #include "quor/interface.h"
+#include "quor/resource_input.h"
 
 namespace quor {
 
@@ -98,16 +99,10 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 
 void examine_file(const char* path)
 {
-	BFile file(path, B_READ_ONLY);
-	if (file.InitCheck() != B_OK) {
-		record_error(QUOR_FILE_NOT_FOUND, path, 0, 0, nullptr);
-		return;
-	}
+	BFile file;
 	BResources resources;
-	if (resources.SetTo(&file, false) != B_OK) {
-		record_error(QUOR_NO_RESOURCES, path, 0, 0, nullptr);
+	if (!open_resource_input(path, &file, &resources))
 		return;
-	}
 	type_code type;
 	int32_t id;
 	const char* name;

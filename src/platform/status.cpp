@@ -1,8 +1,11 @@
-// Texts for the platform status codes this library reports, and the
-// system's own text for a failed system call (a negated errno).
+// Texts for every status the library reports: its own codes, the
+// platform's, and the system's own text for a failed system call (a
+// negated errno).
 #include "platform/status.h"
 
 #include <cstring>
+
+#include "quor.h"
 
 namespace {
 
@@ -12,6 +15,10 @@ struct status_name_t {
 };
 
 const status_name_t status_names[] = {
+	{QUOR_COMPILE_ERR, "compile error"},
+	{QUOR_FILE_NOT_FOUND, "file not found"},
+	{QUOR_NO_RESOURCES, "not a resource file"},
+	{QUOR_WRITE_ERR, "cannot write"},
 	{B_OK, "No error"},
 	{B_NO_MEMORY, "No memory"},
 	{B_BAD_VALUE, "Bad value"},

@@ -144,3 +144,8 @@ void quor_set_flags(uint32_t new_flags)
 {
 	flags = new_flags;
 }
+
+const char* quor_status_text(status_t status)
+{
+	return status_text(status);
+}

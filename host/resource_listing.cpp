@@ -1,9 +1,10 @@
 // The text form of a resource file: one line per resource in index order,
-// optionally followed by its bytes in hex. Tests compare against it and
-// the command prints it, so its layout is fixed.
-#include "platform/listing.h"
+// optionally followed by its bytes in hex.
+#include "resource_listing.h"
 
 #include <cstdio>
+
+namespace quor {
 
 namespace {
 
@@ -48,7 +49,7 @@ void append_bytes(std::string* out, const unsigned char* bytes, size_t size)
 
 }  // namespace
 
-std::string format_type_code(type_code code)
+std::string format_type_code(uint32_t code)
 {
 	char text[16];
 	unsigned char c[4] = {(unsigned char)(code >> 24), (unsigned char)(code >> 16),
@@ -60,20 +61,15 @@ std::string format_type_code(type_code code)
 	return text;
 }
 
-std::string list_resources(const BResources& resources, bool with_bytes)
+void append_resource_line(std::string* out, uint32_t type, int32_t id, const char* name,
+	const void* data, size_t size, bool with_bytes)
 {
-	std::string out;
-	type_code type;
-	int32_t id;
-	const char* name;
-	size_t size;
-	for (int32_t index = 0; resources.GetResourceInfo(index, &type, &id, &name, &size); index++) {
-		out += format_type_code(type);
-		out += " " + std::to_string(id) + " " + std::to_string(size) + " \"";
-		append_escaped(&out, name);
-		out += "\"\n";
-		if (with_bytes)
-			append_bytes(&out, (const unsigned char*)resources.LoadResourceAt(index, nullptr), size);
-	}
-	return out;
+	*out += format_type_code(type);
+	*out += " " + std::to_string(id) + " " + std::to_string(size) + " \"";
+	append_escaped(out, name);
+	*out += "\"\n";
+	if (with_bytes)
+		append_bytes(out, (const unsigned char*)data, size);
 }
+
+}  // namespace quor

@@ -1,0 +1,48 @@
+// Reading a file's resources for a caller: the decompiler's way of
+// opening an input, and the public walk over what it holds.
+#include "quor/resource_input.h"
+
+#include "quor/interface.h"
+
+namespace quor {
+
+bool open_resource_input(const char* path, BFile* file, BResources* resources)
+{
+	if (file->SetTo(path, B_READ_ONLY) != B_OK) {
+		record_error(QUOR_FILE_NOT_FOUND, path, 0, 0, nullptr);
+		return false;
+	}
+	if (resources->SetTo(file, false) != B_OK) {
+		record_error(QUOR_NO_RESOURCES, path, 0, 0, nullptr);
+		return false;
+	}
+	return true;
+}
+
+}  // namespace quor
+
+using namespace quor;
+
+status_t quor_read_resources(const char* path, quor_resource_fn fn, void* context)
+{
+	clear_error();
+	if (path == nullptr || fn == nullptr) {
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
+	BFile file;
+	BResources resources;
+	if (!open_resource_input(path, &file, &resources))
+		return quor_err;
+	type_code type;
+	int32_t id;
+	const char* name;
+	size_t size;
+	for (int32_t index = 0; resources.GetResourceInfo(index, &type, &id, &name, &size); index++) {
+		// By index: a file may hold two resources of one type and id.
+		const void* data = resources.LoadResourceAt(index, &size);
+		if (fn(context, type, id, name, data, size) != 0)
+			break;
+	}
+	return B_OK;
+}

@@ -1,0 +1,76 @@
+// The public walk over a file's resources: what the callback sees, how it
+// stops the walk, and the error state a file that cannot be read leaves,
+// which is the decompiler's for the same file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/status.h"
+#include "support/support.h"
+
+using namespace quor_test;
+
+namespace {
+
+struct seen_t {
+	std::vector<std::string> lines;
+	size_t stop_after = (size_t)-1;
+};
+
+int record(void* context, uint32_t type, int32_t id, const char* name, const void* data,
+	size_t size)
+{
+	seen_t* seen = (seen_t*)context;
+	char code[5] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8), (char)type, 0};
+	seen->lines.push_back(std::string(code) + " " + std::to_string(id) + " \"" + name + "\" "
+		+ std::string((const char*)data, size));
+	return seen->lines.size() >= seen->stop_after ? 1 : 0;
+}
+
+TEST(ReadResourcesCall, WalksInIndexOrderAndStopsWhenAsked)
+{
+	TempDir dir;
+	std::string script = dir.file("app.script"), file = dir.file("app.rsrc");
+	write_file(script,
+		"resource(5, \"five\") \"abc\";\n"
+		"resource(1) $\"4142\";\n"
+		"resource(2, \"two\") \"\";\n");
+	ASSERT_EQ(compile_files({script}, file).status, B_OK);
+	seen_t all;
+	EXPECT_EQ(quor_read_resources(file.c_str(), record, &all), B_OK);
+	EXPECT_EQ(all.lines, (std::vector<std::string>{std::string("CSTR 5 \"five\" abc", 17) + '\0',
+		"RAWT 1 \"\" AB", std::string("CSTR 2 \"two\" ") + '\0'}));
+	seen_t first;
+	first.stop_after = 1;
+	EXPECT_EQ(quor_read_resources(file.c_str(), record, &first), B_OK);
+	EXPECT_EQ(first.lines, std::vector<std::string>{all.lines[0]});
+	EXPECT_EQ(quor_err, B_OK);
+}
+
+// Each failure leaves the same error state as decompiling that file.
+TEST(ReadResourcesCall, FailuresAsTheDecompilerGivesThem)
+{
+	TempDir dir;
+	write_file(dir.file("text.rsrc"), "not resources\n");
+	for (const std::string& name : {"missing.rsrc", "text.rsrc", ""}) {
+		std::string path = dir.file(name);
+		SCOPED_TRACE(path);
+		seen_t seen;
+		status_t status = quor_read_resources(path.c_str(), record, &seen);
+		std::string reading = error_line();
+		EXPECT_NE(status, B_OK);
+		EXPECT_TRUE(seen.lines.empty());
+		EXPECT_EQ(decompile_files({path}, dir.file("out.script")), status);
+		EXPECT_EQ(error_line(), reading);
+	}
+	EXPECT_EQ(quor_read_resources(dir.file("missing.rsrc").c_str(), record, nullptr),
+		QUOR_FILE_NOT_FOUND);
+	EXPECT_EQ(quor_read_resources(dir.file("text.rsrc").c_str(), record, nullptr),
+		QUOR_NO_RESOURCES);
+	EXPECT_EQ(std::string(quor_err_file), dir.file("text.rsrc"));
+	EXPECT_EQ(quor_read_resources(nullptr, record, nullptr), B_BAD_VALUE);
+	EXPECT_EQ(quor_read_resources(dir.file("text.rsrc").c_str(), nullptr, nullptr), B_BAD_VALUE);
+}
+
+}  // namespace
