@@ -116,6 +116,34 @@ TEST_F(Driver, DuplicatesAcrossFilesAreRefusedUnlessMerging)
 		"'LONG' 1 4 \"\"\n  05 00 00 00\n");
 }
 
+// The same input list compiled twice: nothing of the first run's failure
+// is left in the error state of the second, whether it succeeds or fails
+// in another way.
+TEST_F(Driver, EveryCallStartsWithAClearErrorState)
+{
+	const std::string input = dir.file("a.script");
+	const struct {
+		const char* second;  // null: the script is gone
+		std::string error;
+	} rows[] = {
+		{"resource(1) 1;\n", "B_OK :0: "},
+		{nullptr, "QUOR_FILE_NOT_FOUND " + input + ":0: "},
+	};
+	for (const auto& row : rows) {
+		script("a.script", "resource(1) 1;\n\nresource(1) 2;\n");
+		quor_add_input_file(input.c_str());
+		EXPECT_EQ(quor_compile(out.c_str()), QUOR_COMPILE_ERR);
+		EXPECT_EQ(error_line(), "QUOR_COMPILE_ERR " + input + ":3: duplicate resource");
+		if (row.second != nullptr)
+			script("a.script", row.second);
+		else
+			unlink(input.c_str());
+		quor_compile(out.c_str());
+		EXPECT_EQ(error_line(), row.error);
+		quor_free_input_files();
+	}
+}
+
 TEST_F(Driver, AFailedRunLeavesNothingBehind)
 {
 	std::string bad = script("bad.script", "resource(1) \"open\n");

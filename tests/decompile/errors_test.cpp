@@ -130,7 +130,8 @@ TEST_P(DecompileInputFailure, StopsAndRemovesBothOutputs)
 INSTANTIATE_TEST_SUITE_P(Inputs, DecompileInputFailure, testing::Values(
 	input_failure{"missing", nullptr, QUOR_FILE_NOT_FOUND},
 	input_failure{"text", "resource(1) 2;\n", QUOR_NO_RESOURCES},
-	input_failure{"wrong_magic", "RS\0\0\1\2\3\4", QUOR_NO_RESOURCES}),
+	input_failure{"wrong_magic", "RS\0\0\1\2\3\4", QUOR_NO_RESOURCES},
+	input_failure{"one_byte", "R", QUOR_NO_RESOURCES}),
 	[](const testing::TestParamInfo<input_failure>& info) { return std::string(info.param.label); });
 
 TEST(DecompileErrors, EmptyFilesAddNothing)

@@ -269,6 +269,11 @@ inputs_t messages()
 			m.AddString("class", "Outer");
 		})},
 		{B_MESSAGE_TYPE, 9, "", all_field_types()},
+		{B_MESSAGE_TYPE, 10, "", message_bytes([](BMessage& m) {
+			add(m, "x", B_INT32_TYPE, bytes_of<int32_t>(1));
+			m.AddString("class", "Box09");
+			m.AddString("add_on", "app/x");
+		})},
 	}};
 }
 
@@ -342,6 +347,8 @@ inputs_t symbols()
 		{B_INT32_TYPE, 10, "R_CSTR_greeting", bytes_of<int32_t>(1)},
 		{B_INT32_TYPE, -8, "_x9", bytes_of<int32_t>(1)},
 		{B_INT32_TYPE, 5, "R_already", bytes_of<int32_t>(2)},
+		{B_STRING_TYPE, 11, "v0", v},
+		{code("T0N9"), 12, "code", v},
 	}};
 }
 

@@ -227,7 +227,7 @@ TEST_F(Faults, MergingIntoSomethingElseLeavesItAlone)
 {
 	std::string good = script("good.script", "resource(1) 1;\n");
 	for (const std::string& bytes : {std::string("not a resource file"), std::string("RS\0\0", 4),
-			 std::string(5000, '\xff')}) {
+			 std::string(5000, '\xff'), std::string("R")}) {
 		write_file(out, bytes);
 		CompileResult result = compile_files({good}, out, {}, QUOR_MERGE_RESOURCES);
 		EXPECT_NE(result.status, 0);

@@ -119,6 +119,9 @@ TEST(Truncation, EveryCutDecompilesOrIsRefusedAndAFailureLeavesNoOutput)
 		for (size_t cut = 0; cut < whole.size(); cut++) {
 			write_file("in.rsrc", whole.substr(0, cut));
 			status_t status = decompile_files({"in.rsrc"}, "out.script", QUOR_SAVE_NAMES);
+			// No bytes is an empty resource file; one byte is not a resource file.
+			if (cut < 2)
+				EXPECT_EQ(status == 0, cut == 0) << "cut at " << cut;
 			if (status != 0) {
 				EXPECT_EQ(error_line(), "QUOR_NO_RESOURCES in.rsrc:0: ") << "cut at " << cut;
 				EXPECT_FALSE(file_exists("out.script") || file_exists("out.script.h")) << "cut at " << cut;
@@ -152,6 +155,8 @@ TEST(Truncation, MergingIntoACutFileLosesNothingItHeld)
 		std::set<resource_key_t> before;
 		bool readable = read_resources(out, &before);
 		CompileResult result = compile_files({dir.file("new.script")}, out, {}, QUOR_MERGE_RESOURCES);
+		if (cut < 2)
+			EXPECT_EQ(result.status == 0, cut == 0) << "cut at " << cut;
 		if (!readable) {
 			EXPECT_NE(result.status, 0) << "cut at " << cut;
 			EXPECT_EQ(read_file(out), prefix) << "cut at " << cut;

@@ -2,6 +2,12 @@
 // lists the grammar grows.
 #include "tables_fixture.h"
 
+#include "compile/driver.h"
+#include "parser/actions.h"
+#include "parser/emit.h"
+#include "platform/storage.h"
+#include "support/support.h"
+
 using namespace quor;
 using namespace quor_test;
 
@@ -119,6 +125,38 @@ TEST_F(Values, FieldListsKeepOrder)
 	EXPECT_STREQ(items[0].name, "a");
 	EXPECT_STREQ(items[1].name, "b");
 	EXPECT_STREQ(items[2].name, "c");
+}
+
+// Each resource's bytes and the names its id took are freed once it is in
+// the output, so that a compile's memory does not grow with its resources.
+TEST_F(Values, EmittingFreesTheValueAndTheIdsNames)
+{
+	TempDir dir;
+	BFile file(dir.file("out.rsrc").c_str(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE);
+	ASSERT_EQ(rsrc.SetTo(&file, true), B_OK);
+	add_symbol(tracked("SYM"), 40);
+	const struct {
+		const char* label;
+		uint32_t flags;
+		quor::id_t (*id)();
+	} rows[] = {
+		{"number", 0, [] { return number_id(1); }},
+		{"number and name", 0, [] { return number_name_id(2, string_of("two")); }},
+		{"name", 0, [] { return name_id(string_of("three")); }},
+		{"none", 0, [] { return no_id(); }},
+		{"symbol", 0, [] { return symbol_id(tracked("SYM")); }},
+		{"symbol as name", QUOR_SAVE_NAMES, [] { return symbol_id(tracked("SYM")); }},
+		{"symbol and name", 0, [] { return symbol_name_id(tracked("SYM"), string_of("sym")); }},
+	};
+	uint32_t code = 1;
+	for (const auto& row : rows) {
+		quor_set_flags(row.flags);
+		size_t live = count_mem();
+		add_resource(row.id(), code++, value_of("int32", "01 00 00 00"));
+		EXPECT_EQ(count_mem(), live) << row.label;
+	}
+	quor_set_flags(0);
+	rsrc.Unset();
 }
 
 }  // namespace
