@@ -26,6 +26,13 @@ void check_output_readable()
 	check(resources.SetTo(&file, false) == B_OK, "compile wrote an unreadable output");
 }
 
+// Warnings are taken, so that their code runs too; each has a place in a
+// script and a text.
+void check_warning(void*, const char* file, int32_t line, int32_t column, const char* message)
+{
+	check(file[0] != '\0' && line > 0 && column > 0 && message[0] != '\0', "a warning without place or text");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -35,6 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	output_path = dir + "/out.rsrc";
 	include_path = dir + "/include";
 	copy_folder(QUOR_FUZZ_INCLUDE_DIR, include_path);
+	quor_set_warning_handler(check_warning, nullptr);
 	return 0;
 }
 
@@ -57,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	else
 		check(!exists(output_path), "a failed compile left its output");
 	if (status == QUOR_COMPILE_ERR)
-		check(quor_err_msg[0] != '\0' && quor_err_line > 0, "a compile error without message or line");
+		check(quor_err_msg[0] != '\0' && quor_err_line > 0 && quor_err_column > 0,
+			"a compile error without message, line or column");
 	unlink(output_path.c_str());
 	return 0;
 }

@@ -109,6 +109,8 @@ void check_error_state()
 {
 	check(memchr(quor_err_file, '\0', sizeof quor_err_file) != nullptr, "error file not terminated");
 	check(memchr(quor_err_msg, '\0', sizeof quor_err_msg) != nullptr, "error message not terminated");
+	check(memchr(quor_err_note_file, '\0', sizeof quor_err_note_file) != nullptr, "note file not terminated");
+	check(memchr(quor_err_note_msg, '\0', sizeof quor_err_note_msg) != nullptr, "note not terminated");
 }
 
 void check_no_open_files()

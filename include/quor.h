@@ -49,6 +49,31 @@ extern QUOR_API int32_t quor_err_column;
 extern QUOR_API char quor_err_file[1024];
 extern QUOR_API char quor_err_msg[1024];
 
+/* Where the cause of the last error lies away from where it was found,
+ * a note points at it: the string, raw literal or comment left open
+ * ("the string starts here", at its opening), or, for an include that
+ * cannot be opened, the folders searched (at the include's name).
+ * quor_err_note_msg is empty when there is no note; its line and column
+ * count as the error's do. Cleared with the error state. */
+extern QUOR_API char quor_err_note_file[1024];
+extern QUOR_API int32_t quor_err_note_line;
+extern QUOR_API int32_t quor_err_note_column;
+extern QUOR_API char quor_err_note_msg[1024];
+
+/* Warnings: a value that silently loses something the script gave (an
+ * integer literal past 64 bits, a constant cut by a cast, a field or the
+ * 32 bits of an expression, a string cut or a value padded to a fixed
+ * size, a real literal out of range), or a decompiled script that will
+ * not compile back (two resources of one type and id). The handler is
+ * called during quor_compile and quor_decompile, once for each, with the
+ * place (file, line, column as for errors; 0 when not known) and a short
+ * message, valid during the call only. A null fn turns warnings off, as
+ * they are at the start. Warnings change neither the output nor the
+ * status. */
+typedef void (*quor_warning_fn)(void* context, const char* file, int32_t line, int32_t column,
+	const char* message);
+QUOR_API void quor_set_warning_handler(quor_warning_fn fn, void* context);
+
 QUOR_API int32_t quor_get_version(void);
 
 QUOR_API status_t quor_add_include_dir(const char* dir);

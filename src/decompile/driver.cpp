@@ -9,13 +9,16 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "decompile/decompile.h"
 #include "platform/resources.h"
 #include "platform/storage.h"
 #include "quor/interface.h"
 #include "quor/resource_input.h"
+#include "quor/warning.h"
 
 namespace quor {
 
@@ -97,6 +100,31 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 	emit(quor_file, "\") ");
 }
 
+// The type and id of every resource written in this run, kept only when
+// warnings are wanted: a second resource of one type and id makes a
+// script that does not compile.
+static std::unordered_set<uint64_t> written_resources;
+
+static void check_duplicate(const char* path, type_code type, int32_t id)
+{
+	if (!warnings_wanted())
+		return;
+	try {
+		if (written_resources.insert((uint64_t)type << 32 | (uint32_t)id).second)
+			return;
+	} catch (const std::bad_alloc&) {
+		return;  // a warning is never worth a failed run
+	}
+	char code[5];
+	char text[16];
+	if (make_code(type, code))
+		snprintf(text, sizeof text, "'%s'", code);
+	else
+		snprintf(text, sizeof text, "0x%08X", (unsigned)type);
+	warn_at(path, 0, 0, "a second resource of type %s and id %ld: the script does not compile", text,
+		(long)id);
+}
+
 void examine_file(const char* path)
 {
 	BFile file;
@@ -116,6 +144,7 @@ void examine_file(const char* path)
 		if (bytes == nullptr)
 			continue;
 		reset_message_budget(length);
+		check_duplicate(path, type, id);
 		emit(quor_file, "\n");
 		if (is_standard_vector_icon(type, id, name)) {
 			emit(quor_file, "resource ");
@@ -245,6 +274,7 @@ void close_output_files()
 static void end_run()
 {
 	header_symbols.clear();
+	written_resources.clear();
 	quor_name = nullptr;
 	tabs = 0;
 }

@@ -1,6 +1,7 @@
 // The scanner's input: per-file set-up and clean-up, the include stack,
 // the literal buffer and the conversions of literal texts.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 #include "parser.h"
 #include "parser/tables.h"
 #include "quor/interface.h"
+#include "quor/warning.h"
 
 namespace quor {
 
@@ -125,15 +127,34 @@ void clean_up_lexer()
 	lexsize = lexcnt = 0;
 }
 
+// The note beside an include that cannot be opened: the folders it was
+// looked for in, as the host gave them, or why none was tried.
+[[noreturn]] static void refuse_include(const std::string& name, bool too_deep)
+{
+	std::string note;
+	if (too_deep)
+		note = "includes nested more than " + std::to_string(include_depth_limit) + " deep";
+	else if (include_dirs.empty())
+		note = "no include folders to search";
+	for (size_t i = 0; !too_deep && i < include_dirs.size(); i++) {
+		// Each folder was stored with a '/' added.
+		std::string dir = include_dirs[i];
+		note += (i == 0 ? "folders searched: \"" : ", \"") + dir.substr(0, dir.size() - 1) + "\"";
+	}
+	record_note(lexfile, yylineno, token_column(), note.c_str());
+	abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
+}
+
 void open_include(const char* text, size_t length)
 {
 	std::string name(text, length - 1);
 	char path[QUOR_PATH_MAX];
-	if (include_stack.size() >= include_depth_limit || !open_file_from_include_dir(name.c_str(), path))
-		abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
+	bool too_deep = include_stack.size() >= include_depth_limit;
+	if (too_deep || !open_file_from_include_dir(name.c_str(), path))
+		refuse_include(name, too_deep);
 	FILE* file = fopen(path, "r");
 	if (file == nullptr)
-		abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
+		refuse_include(name, false);
 	include_t suspended = {current_buffer(), strdup(lexfile), yylineno, scan_position};
 	YY_BUFFER_STATE buffer = nullptr;
 	try {
@@ -193,6 +214,12 @@ void end_at_opening()
 	scan_position.token = opening.offset;
 }
 
+void abort_unterminated(const char* message, const char* note)
+{
+	record_note(lexfile, opening.line, opening.column, note);
+	abort_compile(QUOR_COMPILE_ERR, "%s", message);
+}
+
 void track_end_of_file()
 {
 	scan_position.token = scan_position.next;
@@ -248,6 +275,13 @@ size_t read_input(char* buffer, size_t size)
 	return count;
 }
 
+// A literal past 64 bits reads as the largest uint64.
+static uint64_t too_large_literal()
+{
+	warn("integer literal does not fit in 64 bits");
+	return UINT64_MAX;
+}
+
 uint64_t parse_integer(const char* digits, int base)
 {
 	// The rules hand over only digits of the base, so no sign, blank or
@@ -264,7 +298,7 @@ uint64_t parse_integer(const char* digits, int base)
 			value = value * (uint64_t)base + (uint64_t)digit;
 		else if (__builtin_mul_overflow(value, (uint64_t)base, &value)
 				|| __builtin_add_overflow(value, (uint64_t)digit, &value))
-			return UINT64_MAX;
+			return too_large_literal();
 	}
 }
 
@@ -278,19 +312,29 @@ uint64_t parse_decimal(const char* digits, size_t length)
 	for (; i < length; i++)
 		if (__builtin_mul_overflow(value, (uint64_t)10, &value)
 				|| __builtin_add_overflow(value, (uint64_t)(digits[i] - '0'), &value))
-			return UINT64_MAX;
+			return too_large_literal();
 	return value;
 }
 
 uint32_t parse_decimal_code(const char* digits)
 {
 	uint64_t value = strtoull(digits, nullptr, 10);
-	return value > UINT32_MAX ? UINT32_MAX : (uint32_t)value;
+	if (value <= UINT32_MAX)
+		return (uint32_t)value;
+	warn("type code does not fit in 32 bits");
+	return UINT32_MAX;
 }
 
 double parse_float(const char* text)
 {
-	return strtod(text, nullptr);
+	errno = 0;
+	double value = strtod(text, nullptr);
+	// Underflow is also reported for results that keep a few digits.
+	if (errno == ERANGE && std::isinf(value))
+		warn("real literal out of range, read as infinity");
+	else if (errno == ERANGE && value == 0)
+		warn("real literal too small, read as 0");
+	return value;
 }
 
 uint32_t code_from_chars(const char* chars)

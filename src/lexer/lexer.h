@@ -62,6 +62,8 @@ extern opening_t opening;
 void mark_opening(size_t length);
 // The token that the match ends began at the opening.
 void end_at_opening();
+// Aborts with the message and a note at the opening.
+[[noreturn]] void abort_unterminated(const char* message, const char* note);
 
 // The end of the file has been reached: errors there are reported at it.
 void track_end_of_file();

@@ -29,9 +29,16 @@ void add_enum_symbol(char* name)
 	enum_cnt = next_value(enum_cnt);
 }
 
+// A literal where an int32 goes: its low 32 bits.
+static int32_t int32_of(uint64_t v)
+{
+	check_cut(v, 8, 4, "int32", true);
+	return (int32_t)(uint32_t)v;
+}
+
 void add_enum_symbol_value(char* name, uint64_t value)
 {
-	int32_t v = (int32_t)(uint32_t)value;
+	int32_t v = int32_of(value);
 	add_symbol(name, v);
 	enum_cnt = next_value(v);
 }
@@ -43,12 +50,12 @@ id_t no_id()
 
 id_t number_id(uint64_t id)
 {
-	return id_t{true, false, (int32_t)(uint32_t)id, nullptr};
+	return id_t{true, false, int32_of(id), nullptr};
 }
 
 id_t number_name_id(uint64_t id, data_t name)
 {
-	return id_t{true, true, (int32_t)(uint32_t)id, string_text(name)};
+	return id_t{true, true, int32_of(id), string_text(name)};
 }
 
 id_t symbol_id(char* symbol)
@@ -91,8 +98,8 @@ field_t make_sized_field(type_t type, char* name, uint64_t size, data_t* value)
 	if (size > UINT32_MAX)
 		abort_compile(QUOR_COMPILE_ERR, "invalid size %lu", (unsigned long)size);
 	f.resize = (uint32_t)size;
-	data_t d = value != nullptr ? cast(type, *value) : make_default(type);
-	f.data = resize_data(d, f.resize);
+	f.data = value != nullptr ? fit_to_field(cast(type, *value), f.resize)
+		: resize_data(make_default(type), f.resize);
 	return f;
 }
 
@@ -127,6 +134,7 @@ data_t bool_literal(bool b)
 // made of little else.
 data_t int_literal(uint64_t v)
 {
+	check_cut(v, 8, 4, "int32", true);
 	data_t d = make_data(4, get_type("int32"));
 	store_int32(d.ptr, v);
 	return d;
@@ -137,6 +145,12 @@ void store_int32(void* bytes, uint64_t v)
 	uint8_t* out = static_cast<uint8_t*>(bytes);
 	for (int i = 0; i < 4; i++)
 		out[i] = (uint8_t)(v >> (8 * i));
+}
+
+uint32_t what_code(uint64_t v)
+{
+	check_cut(v, 8, 4, "uint32", false);
+	return (uint32_t)v;
 }
 
 data_t float_literal(double d)

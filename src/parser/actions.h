@@ -37,6 +37,8 @@ data_t int_literal(uint64_t v);
 // The 4 bytes of an integer literal as an int32 element: its low 32 bits.
 void store_int32(void* bytes, uint64_t v);
 data_t float_literal(double d);
+// The what code of a message or archive: the literal's low 32 bits.
+uint32_t what_code(uint64_t v);
 // An array element: its bytes, as raw.
 data_t as_raw(data_t d);
 data_t empty_raw();

@@ -76,7 +76,7 @@ struct slot_finder_t {
 // field's fixed size.
 data_t sized_slot(const field_t& f, data_t slot)
 {
-	return f.resize != 0 ? resize_data(slot, f.resize) : slot;
+	return f.resize != 0 ? fit_to_field(slot, f.resize) : slot;
 }
 
 }  // namespace

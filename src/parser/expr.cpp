@@ -5,13 +5,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "compile/abort.h"
 #include "compile/memory.h"
 #include "parser/builtins.h"
 #include "parser/tables.h"
 #include "quor.h"
+#include "quor/warning.h"
 
 namespace quor {
 
@@ -58,9 +61,45 @@ data_t make_result(type_t to, uint32_t width, const void* bytes, data_t& source)
 	return r;
 }
 
+bool is_signed_code(uint32_t code)
+{
+	switch (code) {
+	case B_INT8_TYPE: case B_INT16_TYPE: case B_INT32_TYPE: case B_INT64_TYPE:
+	case B_SSIZE_T_TYPE: case B_TIME_TYPE: case B_OFF_T_TYPE:
+		return true;
+	default:
+		return false;
+	}
+}
+
+uint64_t low_bits(uint64_t v, uint32_t width)
+{
+	return width >= 8 ? v : v & ((UINT64_C(1) << (8 * width)) - 1);
+}
+
+// An integer of width bytes as a number: negative when its top bit is
+// set and it is read as signed.
+std::string integer_text(uint64_t v, uint32_t width, bool as_signed)
+{
+	char text[32];
+	uint64_t top = UINT64_C(1) << (8 * width - 1);
+	if (as_signed && (v & top) != 0)
+		snprintf(text, sizeof text, "-%llu", (unsigned long long)(low_bits(~v, width) + 1));
+	else
+		snprintf(text, sizeof text, "%llu", (unsigned long long)v);
+	return text;
+}
+
+void warn_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, bool is_signed)
+{
+	warn("%s does not fit in %s and becomes %s", integer_text(v, from, true).c_str(), type_name,
+		integer_text(low_bits(v, to), to, is_signed).c_str());
+}
+
 data_t cast_to_integer(type_t to, data_t d, uint32_t width)
 {
 	uint64_t v = integer_of(d);
+	check_cut(v, facts_of(d.type.code).width, width, to.name, is_signed_code(to.code));
 	uint8_t bytes[8];
 	for (uint32_t i = 0; i < width; i++)
 		bytes[i] = (uint8_t)(v >> (8 * i));
@@ -72,11 +111,17 @@ data_t cast_to_integer(type_t to, data_t d, uint32_t width)
 float round_to_float(double v)
 {
 	const double half_way = 0x1.ffffffp127;  // FLT_MAX plus half its ulp
-	if (std::fabs(v) >= half_way)
+	if (std::fabs(v) >= half_way) {
+		if (std::isfinite(v))
+			warn("real value out of the range of float, becomes infinity");
 		return v < 0 ? -INFINITY : INFINITY;
+	}
 	if (std::fabs(v) > FLT_MAX)
 		return v < 0 ? -FLT_MAX : FLT_MAX;
-	return (float)v;
+	float f = (float)v;
+	if (f == 0 && v != 0)
+		warn("real value too small for float, becomes 0");
+	return f;
 }
 
 double read_double(const data_t& d)
@@ -94,6 +139,18 @@ float read_float(const data_t& d)
 }
 
 }  // namespace
+
+void check_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, bool is_signed)
+{
+	if (to >= from)
+		return;
+	uint32_t bits = 8 * to;
+	// Fits as an unsigned number, or as a signed one: every bit from the
+	// target's sign bit up is set.
+	uint64_t above_sign = low_bits(UINT64_MAX, from) >> (bits - 1);
+	if ((v >> bits) != 0 && (v >> (bits - 1)) != above_sign)
+		warn_cut(v, from, to, type_name, is_signed);
+}
 
 static data_t cast_to_float(type_t to, data_t d)
 {
@@ -159,7 +216,9 @@ data_t make_int32(uint32_t v)
 // The operand's low 32 bits; its bytes are freed.
 uint32_t operand_of(data_t d)
 {
-	uint32_t v = (uint32_t)integer_of(d);
+	uint64_t wide = integer_of(d);
+	check_cut(wide, facts_of(d.type.code).width, 4, "int32", true);
+	uint32_t v = (uint32_t)wide;
 	free_mem(d.ptr);
 	return v;
 }

@@ -2,6 +2,8 @@
 #ifndef QUOR_PARSER_EXPR_H
 #define QUOR_PARSER_EXPR_H
 
+#include <cstdint>
+
 #include "parser/values.h"
 
 namespace quor {
@@ -9,6 +11,11 @@ namespace quor {
 // Converts d to type to, consuming d; aborts with "cannot cast to this
 // type" where no conversion exists.
 data_t cast(type_t to, data_t d);
+
+// Warns when an integer of from bytes, read unsigned, changes on being
+// cut to the to bytes of the named type: when it fits there neither as
+// an unsigned nor as a signed number.
+void check_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, bool is_signed);
 
 // Both give an int32 value, computed in 32-bit wrapping arithmetic.
 data_t unary_expr(data_t d, char op);

@@ -180,9 +180,9 @@ arrayfields
 /* Messages and archives */
 
 message
-	: MESSAGE '(' integer ')' '{' msgfields '}'	{ $$ = make_message($6, (uint32_t)$3); }
-	| MESSAGE '(' integer ')' '{' '}'		{ $$ = make_message(empty_list(), (uint32_t)$3); }
-	| MESSAGE '(' integer ')'			{ $$ = make_message(empty_list(), (uint32_t)$3); }
+	: MESSAGE '(' integer ')' '{' msgfields '}'	{ $$ = make_message($6, what_code($3)); }
+	| MESSAGE '(' integer ')' '{' '}'		{ $$ = make_message(empty_list(), what_code($3)); }
+	| MESSAGE '(' integer ')'			{ $$ = make_message(empty_list(), what_code($3)); }
 	| MESSAGE '{' msgfields '}'			{ $$ = make_message($3, 0); }
 	| MESSAGE '{' '}'				{ $$ = make_message(empty_list(), 0); }
 	| MESSAGE					{ $$ = make_message(empty_list(), 0); }
@@ -203,8 +203,8 @@ msgfield
 archive
 	: ARCHIVE IDENT '{' msgfields '}'		{ $$ = make_archive($4, $2, nullptr, 0); }
 	| ARCHIVE '(' STRING ')' IDENT '{' msgfields '}'	{ $$ = make_archive($7, $5, string_text($3), 0); }
-	| ARCHIVE '(' ',' integer ')' IDENT '{' msgfields '}'	{ $$ = make_archive($8, $6, nullptr, (uint32_t)$4); }
-	| ARCHIVE '(' STRING ',' integer ')' IDENT '{' msgfields '}'	{ $$ = make_archive($9, $7, string_text($3), (uint32_t)$5); }
+	| ARCHIVE '(' ',' integer ')' IDENT '{' msgfields '}'	{ $$ = make_archive($8, $6, nullptr, what_code($4)); }
+	| ARCHIVE '(' STRING ',' integer ')' IDENT '{' msgfields '}'	{ $$ = make_archive($9, $7, string_text($3), what_code($5)); }
 	;
 
 /* Compound values and names */

@@ -9,6 +9,7 @@
 #include "compile/memory.h"
 #include "parser/tables.h"
 #include "quor.h"
+#include "quor/warning.h"
 
 namespace quor {
 
@@ -82,6 +83,20 @@ data_t resize_data(data_t d, uint32_t n)
 	free_mem(d.ptr);
 	d.ptr = block;
 	d.size = n;
+	return d;
+}
+
+data_t fit_to_field(data_t d, uint32_t n)
+{
+	uint32_t size = d.size;
+	bool is_string = d.type.code == B_STRING_TYPE;
+	d = resize_data(d, n);
+	if (size > n && is_string)
+		warn("string cut to %lu bytes", (unsigned long)n);
+	else if (size > n)
+		warn("value cut from %lu to %lu bytes", (unsigned long)size, (unsigned long)n);
+	else if (size < n && !is_string)
+		warn("value padded from %lu to %lu bytes", (unsigned long)size, (unsigned long)n);
 	return d;
 }
 

@@ -76,6 +76,11 @@ data_t concat_data(data_t a, data_t b);
 // final NUL. Aborts with "invalid size %lu" when n is 0.
 data_t resize_data(data_t d, uint32_t n);
 
+// The value the script gave for a field of n bytes, resized as
+// resize_data does; warns when bytes are cut, and when a value other than
+// a string (whose padding is its terminator) is padded.
+data_t fit_to_field(data_t d, uint32_t n);
+
 list_t make_field_list(field_t f);
 list_t concat_field_list(list_t l, field_t f);
 list_t make_data_list(data_t d);

@@ -15,6 +15,10 @@ int32_t quor_err_line = 0;
 int32_t quor_err_column = 0;
 char quor_err_file[1024];
 char quor_err_msg[1024];
+char quor_err_note_file[1024];
+int32_t quor_err_note_line = 0;
+int32_t quor_err_note_column = 0;
+char quor_err_note_msg[1024];
 
 namespace quor {
 
@@ -29,6 +33,10 @@ void clear_error()
 	quor_err_column = 0;
 	quor_err_file[0] = '\0';
 	quor_err_msg[0] = '\0';
+	quor_err_note_file[0] = '\0';
+	quor_err_note_line = 0;
+	quor_err_note_column = 0;
+	quor_err_note_msg[0] = '\0';
 }
 
 void record_error(status_t code, const char* file, int32_t line, int32_t column, const char* message)
@@ -38,6 +46,14 @@ void record_error(status_t code, const char* file, int32_t line, int32_t column,
 	quor_err_column = column;
 	copy_bounded(quor_err_file, file);
 	copy_bounded(quor_err_msg, message != nullptr ? message : "");
+}
+
+void record_note(const char* file, int32_t line, int32_t column, const char* message)
+{
+	quor_err_note_line = line;
+	quor_err_note_column = column;
+	copy_bounded(quor_err_note_file, file);
+	copy_bounded(quor_err_note_msg, message);
 }
 
 void copy_bounded(char* buffer, const char* text)

@@ -30,6 +30,9 @@ void copy_bounded(char* buffer, const char* text);
 // (0 when not known) and the message (null for none); the texts are cut
 // at 1,023 characters.
 void record_error(status_t code, const char* file, int32_t line, int32_t column, const char* message);
+// Records the note beside the error, in the same way; the error is left
+// as it is.
+void record_note(const char* file, int32_t line, int32_t column, const char* message);
 
 // Looks name up in the include directories, in order; on success leaves
 // the found path in path (QUOR_PATH_MAX characters) and returns true. A

@@ -2,7 +2,9 @@
 // its own folder (the current directory, and "." the include directory)
 // and the result compared with NAME.expected: the output listed with its
 // bytes, or the one error line. A first line "// flags: N" sets the
-// option word.
+// option word. Where they exist, NAME.warnings holds the warnings, one a
+// line ("FILE:LINE:COLUMN: MESSAGE"; empty for none), and NAME.note the
+// note beside the error, in the same form (empty for none).
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -68,11 +70,16 @@ TEST_P(Fixture, CompilesAsExpected)
 	std::string expected = read_file(base + ".expected");
 	ASSERT_FALSE(expected.empty()) << "no " << base << ".expected";
 	TempDir out;
+	WarningLog warnings;
 	CompileResult result = in_directory(dir, [&] {
 		return compile_files({name + ".script"}, out.file("out.rsrc"), {"."},
 			flags_of(read_file(name + ".script")));
 	});
 	EXPECT_EQ(result.status == 0 ? result.listing : result.error + "\n", expected);
+	if (file_exists(base + ".warnings"))
+		EXPECT_EQ(warnings.text(), read_file(base + ".warnings"));
+	if (file_exists(base + ".note"))
+		EXPECT_EQ(note_line().empty() ? "" : note_line() + "\n", read_file(base + ".note"));
 }
 
 std::string case_name(const testing::TestParamInfo<std::string>& info)

@@ -17,6 +17,22 @@ TEST(Include, WithoutIncludeDirectoriesNothingIsFound)
 		return compile_files({"main.script"}, "out.rsrc");
 	});
 	EXPECT_EQ(result.error, "QUOR_COMPILE_ERR main.script:1: cannot open include defs.h");
+	EXPECT_EQ(note_line(), "main.script:1:11: no include folders to search");
+}
+
+TEST(Include, ANameNotFoundNotesEachFolderSearched)
+{
+	TempDir dir;
+	write_file(dir.file("main.script"), "resource(1) 1;\n  #include \"defs.h\"\n");
+	CompileResult result = compile_files({dir.file("main.script")}, dir.file("out.rsrc"),
+		{dir.file("a"), "b c"});
+	EXPECT_EQ(result.status, QUOR_COMPILE_ERR);
+	EXPECT_EQ(note_line(), dir.file("main.script") + ":2:13: folders searched: \"" + dir.file("a") +
+		"\", \"b c\"");
+
+	// The next run starts without it.
+	EXPECT_EQ(compile_text("resource(1) 1;\n").status, 0);
+	EXPECT_EQ(note_line(), "");
 }
 
 TEST(Include, AnAbsoluteNameIsStillPutBehindEachDirectory)

@@ -107,6 +107,30 @@ std::string error_line()
 		quor_err_msg;
 }
 
+WarningLog::WarningLog()
+{
+	quor_set_warning_handler(&WarningLog::add, this);
+}
+
+WarningLog::~WarningLog()
+{
+	quor_set_warning_handler(nullptr, nullptr);
+}
+
+void WarningLog::add(void* context, const char* file, int32_t line, int32_t column, const char* message)
+{
+	static_cast<WarningLog*>(context)->text_ += std::string(file) + ":" + std::to_string(line) + ":" +
+		std::to_string(column) + ": " + message + "\n";
+}
+
+std::string note_line()
+{
+	if (quor_err_note_msg[0] == '\0')
+		return "";
+	return std::string(quor_err_note_file) + ":" + std::to_string(quor_err_note_line) + ":" +
+		std::to_string(quor_err_note_column) + ": " + quor_err_note_msg;
+}
+
 std::string list_file(const std::string& path, bool with_bytes)
 {
 	BFile file(path.c_str(), B_READ_ONLY);

@@ -78,6 +78,26 @@ status_t decompile_files(const std::vector<std::string>& inputs, const std::stri
 // finish normally.
 std::string run_with_file_limit(size_t max_file_size, const std::function<std::string()>& fn);
 
+// Collects the library's warnings while it lives, one line each:
+// "FILE:LINE:COLUMN: MESSAGE\n".
+class WarningLog {
+public:
+	WarningLog();
+	~WarningLog();
+	WarningLog(const WarningLog&) = delete;
+	WarningLog& operator=(const WarningLog&) = delete;
+
+	const std::string& text() const { return text_; }
+
+private:
+	static void add(void* context, const char* file, int32_t line, int32_t column, const char* message);
+	std::string text_;
+};
+
+// The note beside the last error, as "FILE:LINE:COLUMN: MESSAGE", or ""
+// when there is none.
+std::string note_line();
+
 // Runs fn with the current directory set to dir, then restores it.
 template <typename Fn>
 auto in_directory(const std::string& dir, Fn fn) -> decltype(fn());

@@ -1,0 +1,57 @@
+// Warnings: the host's handler, and reporting to it.
+#include "quor/warning.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "lexer/lexer.h"
+#include "quor.h"
+
+namespace quor {
+
+namespace {
+
+quor_warning_fn handler = nullptr;
+void* handler_context = nullptr;
+
+void report(const char* file, int32_t line, int32_t column, const char* format, va_list args)
+{
+	char message[1024];
+	vsnprintf(message, sizeof message, format, args);
+	handler(handler_context, file, line, column, message);
+}
+
+}  // namespace
+
+bool warnings_wanted()
+{
+	return handler != nullptr;
+}
+
+void warn_at(const char* file, int32_t line, int32_t column, const char* format, ...)
+{
+	if (handler == nullptr)
+		return;
+	va_list args;
+	va_start(args, format);
+	report(file, line, column, format, args);
+	va_end(args);
+}
+
+void warn(const char* format, ...)
+{
+	if (handler == nullptr)
+		return;
+	va_list args;
+	va_start(args, format);
+	report(lexfile, yylineno, token_column(), format, args);
+	va_end(args);
+}
+
+}  // namespace quor
+
+void quor_set_warning_handler(quor_warning_fn fn, void* context)
+{
+	quor::handler = fn;
+	quor::handler_context = fn != nullptr ? context : nullptr;
+}
