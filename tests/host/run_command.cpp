@@ -4,7 +4,6 @@
 #include "run_command.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,16 +20,6 @@ extern char** environ;
 namespace quor_test {
 
 namespace {
-
-const uid_t UNPRIVILEGED_ID = 65534;
-
-bool drop_privileges()
-{
-	if (geteuid() != 0)
-		return true;
-	return setgroups(0, nullptr) == 0 && setgid(UNPRIVILEGED_ID) == 0
-		&& setuid(UNPRIVILEGED_ID) == 0;
-}
 
 // The pseudo-terminal standard error goes to; its far end is read by the
 // parent.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "builders.h"
+#include "support/child.h"
 #include "platform/listing.h"
 #include "platform/resources.h"
 
@@ -254,21 +255,29 @@ TEST(ResourceSync, FailedWriteLeavesTheOldFileAndNoTemporary)
 	EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"full.rsrc"});
 }
 
+// Root writes into any folder: the run is an unprivileged user's, in a
+// child that makes its own folder.
 TEST(ResourceSync, UnwritableFolderFailsAndKeepsTheOldFile)
 {
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root writes into any folder";
-	temp_dir dir;
-	std::string path = dir.file("old.rsrc");
-	std::string old = three_resources_file();
-	write_file(path, old);
-	output_t out;
-	ASSERT_EQ(out.open(path, false), B_OK);
-	out.resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
-	chmod(dir.path().c_str(), 0555);
-	EXPECT_EQ(out.resources.Sync(), status_from_errno(EACCES));
-	chmod(dir.path().c_str(), 0755);
-	EXPECT_EQ(read_file(path), old);
+	std::string failure = quor_test::run_unprivileged([]() -> std::string {
+		temp_dir dir;
+		std::string path = dir.file("old.rsrc");
+		std::string old = three_resources_file();
+		write_file(path, old);
+		output_t out;
+		if (out.open(path, false) != B_OK)
+			return "cannot open " + path;
+		out.resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
+		chmod(dir.path().c_str(), 0555);
+		status_t status = out.resources.Sync();
+		chmod(dir.path().c_str(), 0755);
+		if (status != status_from_errno(EACCES))
+			return "Sync gave " + std::to_string(status);
+		if (read_file(path) != old)
+			return "the old file changed";
+		return "";
+	});
+	EXPECT_EQ(failure, "");
 }
 
 TEST(ResourceSync, FailedRenameRemovesTheTemporary)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quor.h"
+#include "support/child.h"
 
 namespace quor_test {
 
@@ -71,12 +72,6 @@ std::string list_file(const std::string& path, bool with_bytes = true);
 // QUOR_SAVE_NAMES); the input list is freed afterwards.
 status_t decompile_files(const std::vector<std::string>& inputs, const std::string& script,
 	uint32_t flags = 0);
-
-// Runs fn in a child process whose files cannot grow past max_file_size
-// bytes (SIGXFSZ ignored, so writes fail with EFBIG: a full disk) and
-// returns the text fn returned; "child failed" when the child did not
-// finish normally.
-std::string run_with_file_limit(size_t max_file_size, const std::function<std::string()>& fn);
 
 // Collects the library's warnings while it lives, one line each:
 // "FILE:LINE:COLUMN: MESSAGE\n".
