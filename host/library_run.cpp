@@ -31,7 +31,8 @@ bool library_lists_t::load(const options_t& options)
 			return false;
 		}
 	}
-	quor_set_flags(options.flags);
+	// A compile takes resource files and executables among its inputs.
+	quor_set_flags(options.flags | (options.mode == run_mode::compile ? QUOR_COPY_RESOURCES : 0));
 	return true;
 }
 

@@ -39,6 +39,10 @@ typedef int32_t status_t;
 /* Bits of the option word. */
 #define QUOR_MERGE_RESOURCES 1
 #define QUOR_SAVE_NAMES      2
+/* An input of quor_compile that is a resource file or an executable
+ * carrying resources (known by its bytes) adds its resources as they
+ * are, in index order, as if they were compiled there. */
+#define QUOR_COPY_RESOURCES  8
 
 /* The error state left by the last operation that clears it. The line
  * and column (1-based, in bytes: a tab counts as one) are where the error

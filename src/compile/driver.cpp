@@ -12,6 +12,7 @@
 #include "compile/memory.h"
 #include "lexer/lexer.h"
 #include "parser/builtins.h"
+#include "parser/emit.h"
 #include "quor/interface.h"
 
 int yyparse();
@@ -91,8 +92,26 @@ static void record_no_memory()
 	record_error(B_NO_MEMORY, lexfile, yylineno, token_column(), "out of memory");
 }
 
+// With the copying bit, a file that holds resources (a resource file or
+// an executable carrying them, known by its bytes) adds them as they are;
+// false for a file that does not, which is then read as a script.
+static bool copied_resource_file(const char* name)
+{
+	if ((flags & QUOR_COPY_RESOURCES) == 0)
+		return false;
+	BFile input(name, B_READ_ONLY);
+	off_t size = 0;
+	BResources from;
+	if (input.GetSize(&size) != B_OK || size == 0 || from.SetTo(&input, false) != B_OK)
+		return false;
+	copy_resources(name, from);
+	return true;
+}
+
 void compile_file(const char* name)
 {
+	if (copied_resource_file(name))
+		return;
 	copy_bounded(lexfile, name);
 	yyin = fopen(name, "r");
 	if (yyin == nullptr) {

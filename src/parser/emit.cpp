@@ -1,5 +1,6 @@
 // Resource emission: each finished resource goes into the output file,
-// with the id and name the statement left out taken from its value's type.
+// with the id and name the statement left out taken from its value's
+// type; resources copied from a file go in under the same rules.
 #include "parser/emit.h"
 
 #include <cstdio>
@@ -13,14 +14,22 @@ namespace quor {
 
 namespace {
 
+bool is_duplicate(uint32_t code, int32_t id)
+{
+	return (flags & QUOR_MERGE_RESOURCES) == 0 && rsrc.HasResource(code, id);
+}
+
 // A refused write is the output file's failure, not the script's: it
 // names the output path and no line.
-[[noreturn]] void report_write_error(status_t status)
+bool store_resource(uint32_t code, int32_t id, const void* data, size_t size, const char* name)
 {
+	status_t status = rsrc.AddResource(code, id, data, size, name);
+	if (status == B_OK)
+		return true;
 	char message[QUOR_PATH_MAX];
 	snprintf(message, sizeof message, "cannot add resource (%s)", status_text(status));
 	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, message);
-	abort_compile();
+	return false;
 }
 
 }  // namespace
@@ -29,15 +38,33 @@ void add_resource(id_t id, uint32_t code, data_t data)
 {
 	int32_t rid = id.has_id ? id.id : data.type.def_id;
 	char* name = id.has_name ? id.name : data.type.def_name;
-	if ((flags & QUOR_MERGE_RESOURCES) == 0 && rsrc.HasResource(code, rid))
+	if (is_duplicate(code, rid))
 		abort_compile(QUOR_COMPILE_ERR, "duplicate resource");
-	status_t status = rsrc.AddResource(code, rid, data.ptr, data.size, name);
-	if (status != B_OK)
-		report_write_error(status);
+	if (!store_resource(code, rid, data.ptr, data.size, name))
+		abort_compile();
 	// A type's default name belongs to the type table.
 	if (id.has_name)
 		free_mem(id.name);
 	free_mem(data.ptr);
+}
+
+void copy_resources(const char* path, const BResources& from)
+{
+	type_code type;
+	int32_t id;
+	const char* name;
+	size_t size;
+	for (int32_t index = 0; from.GetResourceInfo(index, &type, &id, &name, &size); index++) {
+		if (is_duplicate(type, id)) {
+			char message[64];
+			snprintf(message, sizeof message, "duplicate resource (type 0x%08X, id %ld)",
+				(unsigned)type, (long)id);
+			record_error(QUOR_COMPILE_ERR, path, 0, 0, message);
+			return;
+		}
+		if (!store_resource(type, id, from.LoadResourceAt(index, nullptr), size, name))
+			return;
+	}
 }
 
 }  // namespace quor

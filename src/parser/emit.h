@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "parser/values.h"
+#include "platform/resources.h"
 
 namespace quor {
 
@@ -12,6 +13,11 @@ namespace quor {
 // value's type; aborts with "duplicate resource" or
 // "cannot add resource (%s)".
 void add_resource(id_t id, uint32_t code, data_t data);
+
+// Adds every resource of from, in index order, as if compiled there;
+// on a duplicate or a refused write records the error (against path or
+// the output) and stops.
+void copy_resources(const char* path, const BResources& from);
 
 }  // namespace quor
 

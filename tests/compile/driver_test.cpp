@@ -229,3 +229,61 @@ TEST_F(Driver, AFullDiskWhileMergingKeepsTheEarlierResources)
 }
 
 }  // namespace
+
+namespace {
+
+const uint32_t copying = QUOR_COPY_RESOURCES;
+const uint32_t merging = QUOR_MERGE_RESOURCES;
+
+class CopyResources : public Driver {
+protected:
+	// A resource file holding resource 2 and then 1, named.
+	std::string resource_file()
+	{
+		std::string path = dir.file("in.rsrc");
+		EXPECT_EQ(compile_files({script("in.script",
+			"resource(2, \"second\") 2;\nresource(1) 1;\n")}, path).status, 0);
+		return path;
+	}
+};
+
+}  // namespace
+
+TEST_F(CopyResources, ResourceFilesAddTheirResourcesInIndexOrder)
+{
+	std::string in = resource_file();
+	std::string later = script("later.script", "resource(3) 3;\n");
+	CompileResult result = compile_files({in, later}, out, {}, copying);
+	ASSERT_EQ(result.status, 0) << result.error;
+	EXPECT_EQ(result.listing, "'LONG' 2 4 \"second\"\n  02 00 00 00\n" + one
+		+ "'LONG' 3 4 \"\"\n  03 00 00 00\n");
+}
+
+TEST_F(CopyResources, DuplicatesFollowTheCompiledRules)
+{
+	std::string in = resource_file();
+	std::string first = script("first.script", "resource(1) 5;\n");
+	CompileResult refused = compile_files({first, in}, out, {}, copying);
+	EXPECT_EQ(refused.status, QUOR_COMPILE_ERR);
+	EXPECT_EQ(refused.error, "QUOR_COMPILE_ERR " + in
+		+ ":0: duplicate resource (type 0x4C4F4E47, id 1)");
+	EXPECT_FALSE(file_exists(out));
+	// Merging, a copied resource replaces the compiled one in its place.
+	CompileResult merged = compile_files({first, in}, out, {}, copying | merging);
+	ASSERT_EQ(merged.status, 0) << merged.error;
+	EXPECT_EQ(merged.listing, one + "'LONG' 2 4 \"second\"\n  02 00 00 00\n");
+}
+
+// What is not a resource file is read as a script, with its script
+// errors; without the bit, a resource file is too.
+TEST_F(CopyResources, OtherFilesAreScripts)
+{
+	std::string in = resource_file();
+	std::string empty = script("empty.script", "");
+	std::string text = script("text.script", "resource(1) 1;\nnot a script\n");
+	EXPECT_EQ(compile_files({empty}, out, {}, copying).listing, "");
+	EXPECT_EQ(compile_files({text}, out, {}, copying).error.substr(0, 17), "QUOR_COMPILE_ERR ");
+	CompileResult plain = compile_files({in}, out);
+	EXPECT_EQ(plain.status, QUOR_COMPILE_ERR);
+	EXPECT_EQ(plain.error.find("QUOR_COMPILE_ERR " + in + ":1"), 0u) << plain.error;
+}

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "host/command_fixture.h"
+#include "resource_listing.h"
 
 namespace quor_test {
 namespace {
@@ -225,6 +227,59 @@ TEST_F(ExecutableTest, FailuresLeaveTheExecutableAsItWas)
 	// The killed run leaves its temporary file; the others leave none.
 	std::vector<std::string> now = folder_entries(dir.path());
 	EXPECT_LE(now.size(), entries.size() + 1);
+}
+
+struct walked_t {
+	std::string listing;  // as -l prints it
+	std::string bytes;    // every resource's bytes, back to back
+};
+
+int walk_one(void* context, uint32_t type, int32_t id, const char* name, const void* data,
+	size_t size)
+{
+	walked_t* walked = (walked_t*)context;
+	quor::append_resource_line(&walked->listing, type, id, name, data, size, false);
+	walked->bytes.append((const char*)data, size);
+	return 0;
+}
+
+walked_t walk(const std::string& path)
+{
+	walked_t walked;
+	EXPECT_EQ(quor_read_resources(path.c_str(), walk_one, &walked), 0) << path;
+	return walked;
+}
+
+// A compiled resource file attached to an executable reads the same from
+// both, whether listed, decompiled or walked; and resources copied out of
+// an executable, or in beside a script, are the same again.
+TEST_F(ExecutableTest, AttachedResourcesReadTheSameEverywhere)
+{
+	write("app.script", std::string(HELLO_SCRIPT)
+		+ "resource(3, \"flags\") message('pref') { \"on\" = true };\n");
+	compile({"-o", "app.rsrc", "app.script"});
+	compile({"-o", "prog", "app.rsrc"});
+	expect_runs_as_built();
+	expect_elf_bytes_kept("prog", program);
+
+	std::string listing = list("app.rsrc");
+	EXPECT_EQ(listing.substr(0, strlen(HELLO_LISTING)), HELLO_LISTING);
+	EXPECT_EQ(list("prog"), listing);
+	command_result_t script = run({"-d", "-o", "-", "app.rsrc"});
+	ASSERT_EQ(script.status, 0) << script.err;
+	EXPECT_EQ(run({"-d", "-o", "-", "prog"}).out, script.out);
+	walked_t from_file = walk(dir.file("app.rsrc"));
+	walked_t from_program = walk(dir.file("prog"));
+	EXPECT_EQ(from_file.listing, listing);
+	EXPECT_EQ(from_program.listing, listing);
+	EXPECT_TRUE(from_program.bytes == from_file.bytes);
+
+	compile({"-o", "copied.rsrc", "prog"});
+	EXPECT_EQ(list("copied.rsrc"), listing);
+	write("extra.script", "resource(9) 9;\n");
+	compile({"-o", "libanswer.so", "extra.script", "prog"});
+	expect_elf_bytes_kept("libanswer.so", library);
+	EXPECT_EQ(list("libanswer.so"), "'LONG' 9 4 \"\"\n" + listing);
 }
 
 // Only ELF files are written into: a PEF file is refused before anything
