@@ -3,29 +3,39 @@
 // compiles into a private folder and keeps nothing.
 #include "commands.h"
 
+#include <unistd.h>
+
 #include "depfile.h"
 #include "library_run.h"
 #include "private_folder.h"
 #include "quor.h"
 #include "report.h"
+#include "warnings.h"
 
 namespace quor {
 
 namespace {
 
-int run_check()
+// Compiles into a file of a private folder, removed afterwards; true when
+// the compile succeeded, with what failed reported.
+bool compile_privately()
 {
 	private_folder_t folder;
 	if (!folder.ok()) {
 		report_file_error("temporary folder", folder.error());
-		return EXIT_FAILED;
+		return false;
 	}
 	std::string scratch = folder.file("checked.rsrc");
 	if (quor_compile(scratch.c_str()) != 0) {
 		report_library_error(scratch);
-		return EXIT_FAILED;
+		return false;
 	}
-	return EXIT_OK;
+	return true;
+}
+
+bool merging(const options_t& options)
+{
+	return (options.flags & QUOR_MERGE_RESOURCES) != 0;
 }
 
 }  // namespace
@@ -37,10 +47,21 @@ int run_compile(const options_t& options)
 	library_lists_t lists;
 	if (!lists.load(options))
 		return EXIT_FAILED;
+	warnings_t warnings(options);
 	if (options.check)
-		return run_check();
+		return compile_privately() && !warnings.fail_run() ? EXIT_OK : EXIT_FAILED;
+	// Merging changes the output in place: a warning found only then
+	// could not be taken back, so -Werror looks for them first (the same
+	// inputs then give none the second time).
+	if (options.warnings_are_errors && merging(options)
+		&& (!compile_privately() || warnings.fail_run()))
+		return EXIT_FAILED;
 	if (quor_compile(options.output.c_str()) != 0) {
 		report_library_error(options.output);
+		return EXIT_FAILED;
+	}
+	if (warnings.fail_run()) {
+		unlink(options.output.c_str());
 		return EXIT_FAILED;
 	}
 	if (options.verbose)

@@ -7,11 +7,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "library_run.h"
 #include "private_folder.h"
 #include "quor.h"
 #include "report.h"
+#include "warnings.h"
 
 namespace quor {
 
@@ -42,7 +44,7 @@ bool copy_to_stdout(const std::string& path, std::string& error)
 	return ok;
 }
 
-int decompile_to_stdout(const options_t& options)
+int decompile_to_stdout(const options_t& options, const warnings_t& warnings)
 {
 	private_folder_t folder;
 	if (!folder.ok()) {
@@ -54,6 +56,8 @@ int decompile_to_stdout(const options_t& options)
 		report_library_error(STANDARD_OUTPUT, script, STANDARD_OUTPUT);
 		return EXIT_FAILED;
 	}
+	if (warnings.fail_run())
+		return EXIT_FAILED;
 	std::string error;
 	if (!copy_to_stdout(script, error)) {
 		report_file_error(STANDARD_OUTPUT, error);
@@ -78,8 +82,9 @@ int run_decompile(const options_t& options)
 	library_lists_t lists;
 	if (!lists.load(options))
 		return EXIT_FAILED;
+	warnings_t warnings(options);
 	if (options.output == "-")
-		return decompile_to_stdout(options);
+		return decompile_to_stdout(options, warnings);
 	if (!check_output_path(options.output, options.inputs))
 		return EXIT_FAILED;
 	if ((options.flags & QUOR_SAVE_NAMES) != 0
@@ -87,6 +92,12 @@ int run_decompile(const options_t& options)
 		return EXIT_FAILED;
 	if (quor_decompile(options.output.c_str()) != 0) {
 		report_library_error(options.output);
+		return EXIT_FAILED;
+	}
+	if (warnings.fail_run()) {
+		unlink(options.output.c_str());
+		if ((options.flags & QUOR_SAVE_NAMES) != 0)
+			unlink((options.output + ".h").c_str());
 		return EXIT_FAILED;
 	}
 	if (options.verbose)

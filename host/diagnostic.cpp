@@ -124,7 +124,7 @@ std::string caret_line(const std::string& text, int32_t column)
 }
 
 std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
-	int32_t column, const std::string& message, bool colour)
+	int32_t column, const std::string& message, bool colour, bool quote)
 {
 	std::string where = location(file, line, column);
 	std::string text = colour
@@ -132,7 +132,7 @@ std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int
 		: where + " " + kind_name(kind) + ":";
 	text += " " + message + "\n";
 	std::string source;
-	if (!read_source_line(file, line, source))
+	if (!quote || !read_source_line(file, line, source))
 		return text;
 	text += shown_source(source) + "\n";
 	if (column <= 0)
@@ -142,9 +142,9 @@ std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int
 }
 
 void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
-	int32_t column, const std::string& message)
+	int32_t column, const std::string& message, bool quote)
 {
-	fputs(format_diagnostic(kind, file, line, column, message, coloured).c_str(), stderr);
+	fputs(format_diagnostic(kind, file, line, column, message, coloured, quote).c_str(), stderr);
 }
 
 }  // namespace quor

@@ -19,16 +19,17 @@ enum class colour_choice { automatic, always, never };
 // Decides once, for every diagnostic after it, whether they are coloured.
 void choose_colour(colour_choice choice);
 
-// One diagnostic on standard error, coloured as chosen.
+// One diagnostic on standard error, coloured as chosen; quote false
+// leaves out the line and caret (a note at the place just quoted).
 void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
-	int32_t column, const std::string& message);
+	int32_t column, const std::string& message, bool quote = true);
 
 // Its text: "FILE:LINE:COLUMN: kind: MESSAGE", the line quoted from the
 // file when it can be read, and a caret under the column. Line 0 is no
 // place ("FILE: kind: MESSAGE"); column 0 is a known line without a known
 // column ("FILE:LINE: kind: MESSAGE" and the line, with no caret).
 std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
-	int32_t column, const std::string& message, bool colour);
+	int32_t column, const std::string& message, bool colour, bool quote = true);
 
 // The text of line (1-based) of the file, without its line end; false
 // when the file cannot be read or is shorter.

@@ -12,7 +12,7 @@ namespace {
 
 enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR };
 
-const char short_options[] = ":dlo:I:msvh";
+const char short_options[] = ":dlo:I:msvhwW:";
 
 const struct option long_options[] = {
 	{"decompile", no_argument, nullptr, 'd'},
@@ -89,6 +89,14 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 		case OPT_VERSION: options.show_version = true; return true;
 		case OPT_DEPFILE: options.depfile = optarg; return true;
 		case OPT_CHECK: options.check = true; return true;
+		case 'w': options.no_warnings = true; return true;
+		case 'W':
+			if (std::string(optarg) == "error") {
+				options.warnings_are_errors = true;
+				return true;
+			}
+			error = std::string("unknown option -W") + optarg;
+			return false;
 		case OPT_COLOUR: return set_colour(optarg, options, error);
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = "unknown option " + refused_option(argv); return false;
@@ -112,6 +120,8 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{(options.flags & QUOR_SAVE_NAMES) != 0, "-s", true, false},
 		{!options.depfile.empty(), "--depfile", false, false},
 		{options.check, "--check", false, false},
+		{options.no_warnings, "-w", true, false},
+		{options.warnings_are_errors, "-Werror", true, false},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (!rule.given)
@@ -247,6 +257,8 @@ void print_help(FILE* out)
 		"                       NO_COLOR is set), always or never\n"
 		"  -d, --decompile      decompile instead of compiling\n"
 		"  -l, --list           list resources: type code, id, size, name\n"
+		"  -w                   show no warnings\n"
+		"  -Werror              make warnings errors: the run fails and keeps no output\n"
 		"  -v, --verbose        say what was written\n"
 		"  -h, --help           show this help\n"
 		"      --version        show the versions of quor and of libquor's interface\n"

@@ -22,6 +22,8 @@ struct options_t {
 	std::string depfile;
 	uint32_t flags = 0;
 	bool check = false;  // --check: compile, report, write nothing
+	bool no_warnings = false;  // -w
+	bool warnings_are_errors = false;  // -Werror
 	colour_choice colour = colour_choice::automatic;
 	bool verbose = false;
 	bool show_help = false;

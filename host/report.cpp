@@ -39,6 +39,12 @@ void report_library_error(const std::string& output, const std::string& hidden_n
 		report_diagnostic(diagnostic_kind::error, file, quor_err_line, quor_err_column, message);
 	else
 		report_file_error(file.empty() ? output : file, message);
+	if (quor_err_note_msg[0] == '\0')
+		return;
+	bool same_place = file == quor_err_note_file && quor_err_line == quor_err_note_line
+		&& quor_err_column == quor_err_note_column;
+	report_diagnostic(diagnostic_kind::note, quor_err_note_file, quor_err_note_line,
+		quor_err_note_column, quor_err_note_msg, !same_place);
 }
 
 void report_file_error(const std::string& file, const std::string& message)

@@ -110,16 +110,25 @@ TEST(DiagnosticForm, LocationKindMessageLineAndCaret)
 		});
 		EXPECT_EQ(text, row.text) << row.line << ":" << row.column;
 	}
+	// A note at the place just quoted is not quoted again.
+	std::string unquoted = in_directory(dir.path(), [&] {
+		return quor::format_diagnostic(diagnostic_kind::note, "s", 2, 13, "m", false, false);
+	});
+	EXPECT_EQ(unquoted, "s:2:13: note: m\n");
 }
 
 // The string opened on line 2 runs into its line's end, which the scanner
 // reports on the next line.
 constexpr const char* BAD_SCRIPT = "resource(1) 1;\nresource(2) \"abc\nresource(3) 3;\n";
 constexpr const char* PLAIN_ERROR = "bad.script:3:1: error: string not terminated\n"
-	"resource(3) 3;\n^\n";
+	"resource(3) 3;\n^\n"
+	"bad.script:2:13: note: the string starts here\n"
+	"resource(2) \"abc\n            ^\n";
 constexpr const char* COLOURED_ERROR =
 	"\033[1mbad.script:3:1:\033[0m \033[1;31merror:\033[0m string not terminated\n"
-	"resource(3) 3;\n\033[1;32m^\033[0m\n";
+	"resource(3) 3;\n\033[1;32m^\033[0m\n"
+	"\033[1mbad.script:2:13:\033[0m \033[1;36mnote:\033[0m the string starts here\n"
+	"resource(2) \"abc\n\033[1;32m            ^\033[0m\n";
 
 struct colour_case_t {
 	std::vector<std::string> options;
@@ -224,7 +233,8 @@ TEST_F(UnreadableTest, IncludesAndImportsNameTheFileAndTheReason)
 	command_result_t include = run_unprivileged({"-I", "inc", "--check", "include.script"});
 	EXPECT_EQ(include.status, 1);
 	EXPECT_EQ(include.err, "include.script:2:11: error: cannot open include defs.h:"
-		" inc/defs.h: Permission denied\n#include \"defs.h\"\n          ^\n");
+		" inc/defs.h: Permission denied\n#include \"defs.h\"\n          ^\n"
+		"include.script:2:11: note: folders searched: \"inc\"\n");
 	command_result_t import = run_unprivileged({"-I", "inc", "--check", "import.script"});
 	EXPECT_EQ(import.status, 1);
 	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin:"

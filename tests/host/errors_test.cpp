@@ -49,6 +49,9 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 			"quor: --check writes nothing, so --depfile cannot be used with it"},
 		{{"-d", "--check", "a.rsrc"}, "quor: --check applies only when compiling"},
 		{{"-l", "--check", "a.rsrc"}, "quor: --check cannot be used with -l"},
+		{{"-Wall", "a.script"}, "quor: unknown option -Wall"},
+		{{"-l", "-w", "a.rsrc"}, "quor: -w cannot be used with -l"},
+		{{"-l", "-Werror", "a.rsrc"}, "quor: -Werror cannot be used with -l"},
 	};
 	for (const usage_case_t& row : cases) {
 		std::string shown;
@@ -72,7 +75,8 @@ TEST_F(CommandTest, ErrorWithALineUsesTheCompilerForm)
 	command_result_t result = run({"-o", "bad.rsrc", "bad.script"});
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.out, "");
-	EXPECT_EQ(result.err, "bad.script:3:1: error: string not terminated\nresource(3) 3;\n^\n");
+	EXPECT_EQ(result.err, "bad.script:3:1: error: string not terminated\nresource(3) 3;\n^\n"
+		"bad.script:2:13: note: the string starts here\nresource(2) \"abc\n            ^\n");
 	EXPECT_FALSE(exists("bad.rsrc"));
 }
 
@@ -95,7 +99,8 @@ TEST_F(CommandTest, IncludeFailureReportsTheIncludingLine)
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.err, "main.script:2:11: error: cannot open include nowhere.h\n"
 		"#include \"nowhere.h\"\n"
-		"          ^\n");
+		"          ^\n"
+		"main.script:2:11: note: folders searched: \".\"\n");
 }
 
 TEST_F(CommandTest, MissingInputIsReportedWithoutALine)

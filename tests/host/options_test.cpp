@@ -98,7 +98,8 @@ TEST_F(CommandTest, IncludeDirectoriesAreSearchedInOrderAndAlone)
 	command_result_t none = run({"-o", "c.rsrc", "main.script"});
 	EXPECT_EQ(none.status, 1);
 	EXPECT_EQ(none.err, "main.script:1:11: error: cannot open include defs.h\n"
-		"#include \"defs.h\"\n          ^\n");
+		"#include \"defs.h\"\n          ^\n"
+		"main.script:1:11: note: no include folders to search\n");
 }
 
 TEST_F(CommandTest, DecompileAndListInLongForms)
