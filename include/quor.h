@@ -4,7 +4,14 @@
  * A host fills the input list (and, for compiling, the include
  * directories), sets the option word, calls quor_compile or
  * quor_decompile, and on failure reads the five error variables.
- * All state is process-wide: one call at a time, from one thread. */
+ *
+ * All state is process-wide: the two lists, the option word and the error
+ * variables are shared by every thread. Each call holds one library-wide
+ * lock, so calls from several threads run one after the other instead of
+ * corrupting each other; but a run is several calls, and the error
+ * variables are those of the last call of any thread. Threads that compile
+ * or decompile at once must therefore take turns over a whole run (filling
+ * the lists, the call, reading the error) with a lock of their own. */
 #ifndef QUOR_H
 #define QUOR_H
 

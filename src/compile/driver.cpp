@@ -138,6 +138,7 @@ using namespace quor;
 
 status_t quor_compile(const char* output)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	clear_error();
 	if (output == nullptr || output[0] == '\0') {
 		quor_err = B_BAD_VALUE;
@@ -149,6 +150,7 @@ status_t quor_compile(const char* output)
 		return quor_err;
 	}
 	rsrc_file = output;
+	reset_include_openings();
 	quor_err = open_output_file();
 	if (quor_err != B_OK) {
 		rsrc.Unset();

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "decompile/decompile.h"
+#include "platform/hash.h"
 #include "platform/resources.h"
 #include "platform/storage.h"
 #include "quor/interface.h"
@@ -26,7 +27,7 @@ namespace quor {
 static const size_t MAX_SCRIPT_NAME = sizeof header_name - 3;
 
 // Header symbols written in this run and the ids they stand for.
-static std::unordered_map<std::string, int32_t> header_symbols;
+static std::unordered_map<std::string, int32_t, text_hash> header_symbols;
 
 static bool is_ident_char(char c)
 {
@@ -285,6 +286,7 @@ using namespace quor;
 
 extern "C" status_t quor_decompile(const char* name)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	clear_error();
 	if (name == nullptr || name[0] == '\0'
 		|| ((flags & QUOR_SAVE_NAMES) != 0 && strlen(name) > MAX_SCRIPT_NAME)) {

@@ -1,5 +1,7 @@
 // The scanner's input: per-file set-up and clean-up, the include stack,
 // the literal buffer and the conversions of literal texts.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "lexer/lexer.h"
 #include "parser.h"
 #include "parser/tables.h"
+#include "platform/storage.h"
 #include "quor/interface.h"
 #include "quor/warning.h"
 
@@ -30,6 +33,11 @@ constexpr size_t lexbuf_step = 65536;
 // Deeper nesting than this is a file that includes itself: it fails as
 // opening one file too many would.
 constexpr size_t include_depth_limit = 1000;
+// Depth alone does not bound the work: files that each include the next
+// twice open two to the power of their number. A compile stops at this many
+// openings, far more than any real set of scripts needs.
+constexpr size_t include_openings_limit = 1000000;
+size_t include_openings = 0;
 
 struct include_t {
 	YY_BUFFER_STATE buffer;
@@ -145,14 +153,37 @@ void clean_up_lexer()
 	abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
 }
 
+void reset_include_openings()
+{
+	include_openings = 0;
+}
+
+// Only a regular file is read: opening a named pipe or a device would
+// wait for a writer, or read forever.
+static FILE* open_regular(const char* path)
+{
+	BFile file(path, B_READ_ONLY);
+	if (file.InitCheck() != B_OK)
+		return nullptr;
+	int fd = file.Detach();
+	FILE* stream = fdopen(fd, "r");
+	if (stream == nullptr)
+		close(fd);
+	return stream;
+}
+
 void open_include(const char* text, size_t length)
 {
 	std::string name(text, length - 1);
+	if (include_openings >= include_openings_limit)
+		abort_compile(QUOR_COMPILE_ERR, "cannot open include %s: more than %zu includes in one compile",
+			name.c_str(), include_openings_limit);
+	include_openings++;
 	char path[QUOR_PATH_MAX];
 	bool too_deep = include_stack.size() >= include_depth_limit;
 	if (too_deep || !open_file_from_include_dir(name.c_str(), path))
 		refuse_include(name, too_deep);
-	FILE* file = fopen(path, "r");
+	FILE* file = open_regular(path);
 	if (file == nullptr)
 		refuse_include(name, false);
 	include_t suspended = {current_buffer(), strdup(lexfile), yylineno, scan_position};

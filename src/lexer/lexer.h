@@ -77,6 +77,8 @@ int32_t token_column();
 void init_lexer();
 void clean_up_lexer();
 
+// Starts the count of include openings afresh, for a new compile.
+void reset_include_openings();
 // Carries out an include directive whose name and closing quote have
 // been matched; aborts with "cannot open include %s".
 void open_include(const char* text, size_t length);

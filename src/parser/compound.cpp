@@ -13,6 +13,7 @@
 #include "parser/expr.h"
 #include "parser/messages.h"
 #include "parser/tables.h"
+#include "platform/hash.h"
 #include "platform/message.h"
 #include "quor.h"
 
@@ -49,7 +50,7 @@ data_t make_builtin_default(type_t t)
 struct slot_finder_t {
 	type_t type;
 	int32_t next_empty = 0;
-	std::unordered_map<std::string_view, int32_t> by_name;
+	std::unordered_map<std::string_view, int32_t, text_hash> by_name;
 
 	int32_t named(const char* name)
 	{

@@ -399,7 +399,7 @@ status_t BMessage::Unflatten(const char* data, size_t size)
 		return B_BAD_VALUE;
 	in.limit = size - 1;  // the end byte is not part of any field
 	std::vector<Field> fields;
-	std::unordered_map<std::string, size_t> names;
+	std::unordered_map<std::string, size_t, quor::text_hash> names;
 	while (in.at < in.limit) {
 		field_record_t record;
 		Field field;

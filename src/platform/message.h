@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/hash.h"
 #include "platform/status.h"
 
 // The layout a flattened message's first four bytes announce: "1BOF" (as
@@ -51,6 +52,9 @@ public:
 		type_code* typeFound, int32_t* countFound) const;
 	void MakeEmpty();
 
+	// The longest chain a lookup by field name may walk.
+	size_t LongestNameChain() const { return quor::longest_chain(names_); }
+
 private:
 	struct Field {
 		std::string name;
@@ -65,7 +69,7 @@ private:
 	const Field* field_at(type_code type, int32_t index) const;
 
 	std::vector<Field> fields_;
-	std::unordered_map<std::string, size_t> names_;
+	std::unordered_map<std::string, size_t, quor::text_hash> names_;
 };
 
 #endif

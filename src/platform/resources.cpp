@@ -53,7 +53,7 @@ uint64_t name_size(const Resource& resource)
 // then the closing separator, the checksum and a 0 word.
 std::string build_info_table(const std::vector<Resource>& resources, const words_t& words)
 {
-	std::unordered_map<type_code, size_t> block_of;
+	std::unordered_map<type_code, size_t, quor::number_hash> block_of;
 	std::vector<std::vector<size_t>> blocks;
 	for (size_t i = 0; i < resources.size(); i++) {
 		auto placed = block_of.emplace(resources[i].type, blocks.size());

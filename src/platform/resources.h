@@ -5,13 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/hash.h"
 #include "platform/resource_reader.h"
 #include "platform/status.h"
 #include "platform/storage.h"
@@ -61,6 +61,9 @@ public:
 
 	void Unset();
 
+	// The longest chain a lookup in the index may walk.
+	size_t LongestIndexChain() const { return quor::longest_chain(index_); }
+
 	// One resource as held: its bytes are either in the file's bytes read
 	// by SetTo or in a copy of its own (owned), never moved once placed.
 	struct Resource {
@@ -84,14 +87,9 @@ private:
 	std::vector<Resource> resources_;
 	// Hashed, not ordered: every resource added or loaded looks itself up,
 	// and a tree of a million entries makes each lookup a chain of cache
-	// misses.
-	struct key_hash {
-		size_t operator()(const std::pair<type_code, int32_t>& key) const
-		{
-			return std::hash<uint64_t>()((uint64_t)key.first << 32 | (uint32_t)key.second);
-		}
-	};
-	std::unordered_map<std::pair<type_code, int32_t>, size_t, key_hash> index_;
+	// misses. The hash is keyed, so that ids chosen to share a bucket
+	// cannot make the lookups walk each other.
+	std::unordered_map<std::pair<type_code, int32_t>, size_t, quor::resource_key_hash> index_;
 };
 
 #endif

@@ -213,6 +213,14 @@ ssize_t BFile::Read(void* buffer, size_t size)
 	return (ssize_t)done;
 }
 
+int BFile::Detach()
+{
+	int fd = fd_;
+	fd_ = -1;
+	Unset();
+	return fd;
+}
+
 void BFile::Unset()
 {
 	if (fd_ >= 0)

@@ -48,6 +48,9 @@ public:
 	// status.
 	ssize_t Read(void* buffer, size_t size);
 	void Unset();
+	// Gives the open descriptor to the caller, who closes it; the file is
+	// then unset.
+	int Detach();
 
 	int Descriptor() const { return fd_; }
 	uint32_t Mode() const { return mode_; }

@@ -26,6 +26,12 @@ std::vector<char*> input_files;
 std::vector<char*> include_dirs;
 uint32_t flags = 0;
 
+std::mutex& library_lock()
+{
+	static std::mutex lock;
+	return lock;
+}
+
 void clear_error()
 {
 	quor_err = 0;
@@ -138,26 +144,31 @@ int32_t quor_get_version(void)
 
 status_t quor_add_include_dir(const char* dir)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	return add_to_list(include_dirs, dir, "/");
 }
 
 void quor_free_include_dirs(void)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	free_ptr_list(include_dirs);
 }
 
 status_t quor_add_input_file(const char* file)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	return add_to_list(input_files, file, "");
 }
 
 void quor_free_input_files(void)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	free_ptr_list(input_files);
 }
 
 void quor_set_flags(uint32_t new_flags)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	flags = new_flags;
 }
 

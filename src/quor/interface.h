@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include <sys/stat.h>
@@ -13,6 +14,11 @@
 #include "platform/status.h"
 
 namespace quor {
+
+// Held by every exported call that touches the state below or the
+// scanner's and parser's: they are one for the whole process, so a second
+// thread's call waits for the first to end.
+std::mutex& library_lock();
 
 extern std::vector<char*> input_files;
 extern std::vector<char*> include_dirs;

@@ -256,7 +256,9 @@ TEST_F(CommandTest, FoldersGivenAsFilesAreSaidToBeFolders)
 	EXPECT_EQ(resources.err, "quor: folder.script: Is a directory\n");
 	command_result_t include = run({"-I", "inc", "--check", "include.script"});
 	EXPECT_EQ(include.status, 1);
-	EXPECT_EQ(include.err, "inc/defs.h:1:1: error: cannot read inc/defs.h: Is a directory\n");
+	EXPECT_EQ(include.err, "include.script:1:11: error: cannot open include defs.h: inc/defs.h: Is a directory\n"
+		"#include \"defs.h\"\n"
+		"          ^\n");
 	command_result_t import = run({"-I", "inc", "--check", "import.script"});
 	EXPECT_EQ(import.status, 1);
 	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin: inc/icon.bin:"

@@ -192,8 +192,10 @@ TEST_F(Faults, AnInputRemovedAfterBeingAddedIsNotFound)
 	quor_free_input_files();
 }
 
-// A folder opens as a stream but gives a read error at its first read.
-TEST_F(Faults, AFolderAsScriptOrIncludeIsAReadErrorWithItsName)
+// A folder given as a script opens as a stream but gives a read error at
+// its first read; an included one is refused like any file that is not
+// regular.
+TEST_F(Faults, AFolderAsScriptOrIncludeIsAnErrorWithItsName)
 {
 	std::string folder = dir.file("folder");
 	mkdir(folder.c_str(), 0700);
@@ -207,8 +209,7 @@ TEST_F(Faults, AFolderAsScriptOrIncludeIsAReadErrorWithItsName)
 	}
 	std::string main = script("main.script", "resource(1) 1;\n#include \"folder\"\nresource(2) 2;\n");
 	CompileResult result = compile_files({main}, out, {dir.path()});
-	std::string found = dir.path() + "/folder";
-	EXPECT_EQ(result.error, "QUOR_COMPILE_ERR " + found + ":1: cannot read " + found);
+	EXPECT_EQ(result.error, "QUOR_COMPILE_ERR " + main + ":2: cannot open include folder");
 	EXPECT_FALSE(file_exists(out));
 }
 

@@ -69,6 +69,14 @@ std::string run_with_file_limit(size_t max_file_size, const std::function<std::s
 	}, fn);
 }
 
+std::string run_with_deadline(unsigned seconds, const std::function<std::string()>& fn)
+{
+	return run_in_child([seconds] {
+		alarm(seconds);
+		return true;
+	}, fn);
+}
+
 bool drop_privileges()
 {
 	if (geteuid() != 0)

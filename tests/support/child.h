@@ -21,6 +21,11 @@ std::string run_with_file_limit(size_t max_file_size, const std::function<std::s
 // to it; returns the text fn returned, "child failed" as above.
 std::string run_unprivileged(const std::function<std::string()>& fn);
 
+// Runs fn in a child process that is killed if it has not ended after
+// seconds, so that a call that would block forever fails the test instead
+// of stalling the suite; returns the text fn returned, or "child failed".
+std::string run_with_deadline(unsigned seconds, const std::function<std::string()>& fn);
+
 // Drops root's rights for good, as run_unprivileged does; true when the
 // process now runs unprivileged (at once when it was not root).
 bool drop_privileges();
