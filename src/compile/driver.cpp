@@ -4,6 +4,8 @@
 // or deletes it.
 #include "compile/driver.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -50,7 +52,12 @@ static status_t open_output_file()
 	status_t status = entry.SetTo(rsrc_file, true);
 	if (status != B_OK)
 		return status;
-	uint32_t mode = B_READ_WRITE | B_CREATE_FILE;
+	// A new output is not made before the run succeeds: a run killed
+	// half-way must not leave an empty file that looks up to date.
+	struct stat st;
+	if (stat(entry.Path(), &st) != 0 && errno == ENOENT)
+		return rsrc.SetToNewFile(entry.Path());
+	uint32_t mode = B_READ_WRITE;
 	if (!merging())
 		mode |= B_ERASE_FILE;
 	status = file.SetTo(&entry, mode);

@@ -203,76 +203,26 @@ status_t write_resources(int fd, const std::vector<Resource>& resources, const l
 	return output.finish();
 }
 
-// ".name.XXXXXX" beside the target, so that the rename stays within one
-// file system; a long name is shortened so that the temporary one still
-// fits the folder's limit on name length.
-std::string temporary_name(const std::string& target)
+// Writes the new file and puts it in the target's place; on any failure
+// the target is left as it was. Only a file that carries bytes read from
+// the old one (a merge, an executable) is forced to disk before and after
+// it takes the target's place: those bytes exist nowhere else, while a
+// plain compile's output is made again from its scripts, and forcing it
+// would cost more than the whole run of a small script.
+status_t replace_file(quor::replacement_t& file, const std::string& target,
+	const std::vector<Resource>& resources, const lead_t& lead, bool durable)
 {
-	size_t slash = target.rfind('/');
-	std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-	std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-	return folder + "." + base.substr(0, 200) + ".XXXXXX";
-}
-
-mode_t target_mode(const std::string& target)
-{
-	struct stat st;
-	if (stat(target.c_str(), &st) == 0)
-		return st.st_mode & 07777;
-	mode_t mask = umask(0);
-	umask(mask);
-	return 0666 & ~mask;
-}
-
-void sync_folder(const std::string& target)
-{
-	size_t slash = target.rfind('/');
-	std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-	int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (fd >= 0) {
-		fsync(fd);
-		close(fd);
+	if (!file.IsOpen()) {
+		status_t status = file.Open(target);
+		if (status != B_OK)
+			return status;
 	}
-}
-
-status_t fail_temporary(int fd, const std::string& name, int err)
-{
-	if (fd >= 0)
-		close(fd);
-	unlink(name.c_str());
-	return status_from_errno(err);
-}
-
-// Writes and renames the temporary file over the target; on any failure
-// the temporary file is removed and the target left as it was. Only a
-// file that carries bytes read from the old one (a merge, an executable)
-// is forced to disk before and after the rename: those bytes exist
-// nowhere else, while a plain compile's output is made again from its
-// scripts, and forcing it would cost more than the whole run of a small
-// script.
-status_t replace_file(const std::string& target, const std::vector<Resource>& resources,
-	const lead_t& lead, bool durable)
-{
-	std::string name = temporary_name(target);
-	int fd = mkstemp(&name[0]);
-	if (fd < 0)
-		return status_from_errno(errno);
-	fcntl(fd, F_SETFD, FD_CLOEXEC);
-	if (fchmod(fd, target_mode(target)) != 0)
-		return fail_temporary(fd, name, errno);
-	status_t status = write_resources(fd, resources, lead);
-	if (status != B_OK)
-		return fail_temporary(fd, name, -status);
-	if (durable && fsync(fd) != 0)
-		return fail_temporary(fd, name, errno);
-	int closed = close(fd);
-	if (closed != 0)
-		return fail_temporary(-1, name, errno);
-	if (rename(name.c_str(), target.c_str()) != 0)
-		return fail_temporary(-1, name, errno);
-	if (durable)
-		sync_folder(target);
-	return B_OK;
+	status_t status = write_resources(file.Descriptor(), resources, lead);
+	if (status != B_OK) {
+		file.Discard();
+		return status;
+	}
+	return file.Commit(durable);
 }
 
 // The whole file, read from its start whatever the current position.
@@ -439,22 +389,36 @@ const void* BResources::LoadResourceAt(int32_t index, size_t* outSize) const
 	return resource.size > 0 ? resource.data : empty_bytes;
 }
 
+status_t BResources::SetToNewFile(const char* path)
+{
+	Unset();
+	if (path == nullptr || *path == '\0')
+		return B_BAD_VALUE;
+	status_t status = replacement_.Open(path);
+	if (status == B_OK)
+		new_path_ = path;
+	return status;
+}
+
 status_t BResources::Sync()
 {
-	if (file_ == nullptr)
+	if (file_ == nullptr && new_path_.empty())
 		return B_NO_INIT;
-	if ((file_->Mode() & 3) == B_READ_ONLY)
+	if (file_ != nullptr && (file_->Mode() & 3) == B_READ_ONLY)
 		return status_from_errno(EBADF);
 	lead_t lead = {file_prefix, file_prefix_size, 0, false};
 	if (in_elf_)
 		lead = {file_bytes_.get(), (size_t)elf_.data_end, elf_.block_start - elf_.data_end,
 			elf_.big_endian};
-	return replace_file(file_->Path(), resources_, lead, file_bytes_ != nullptr);
+	return replace_file(replacement_, file_ != nullptr ? file_->Path() : new_path_, resources_, lead,
+		file_bytes_ != nullptr);
 }
 
 void BResources::Unset()
 {
 	file_ = nullptr;
+	new_path_.clear();
+	replacement_.Discard();
 	resources_.clear();
 	index_.clear();
 	file_bytes_.reset();

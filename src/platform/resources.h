@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/hash.h"
+#include "platform/replacement.h"
 #include "platform/resource_reader.h"
 #include "platform/status.h"
 #include "platform/storage.h"
@@ -33,6 +34,10 @@ public:
 	// with ENOEXEC, and a PEF file, which cannot be written, with
 	// ENOTSUP (negated), before anything changes.
 	status_t SetTo(BFile* file, bool clobber = false);
+	// Takes a file that does not exist yet, with no resources: nothing is
+	// made at its name before Sync writes it whole. Fails as creating it
+	// would (a missing folder, one that cannot be written).
+	status_t SetToNewFile(const char* path);
 
 	// True when the file is an ELF file whose resources block Sync writes.
 	bool InExecutable() const { return in_elf_; }
@@ -55,8 +60,9 @@ public:
 	// which a file written by other tools may hold.
 	const void* LoadResourceAt(int32_t index, size_t* outSize) const;
 
-	// Writes every resource to the file: to a temporary file beside it,
-	// renamed over it, so that the old content stays whole on failure.
+	// Writes every resource to the file: to a new file beside it that
+	// replaces it once whole, so that the old content stays whole on
+	// failure and a killed run leaves nothing (see replacement.h).
 	status_t Sync();
 
 	void Unset();
@@ -80,6 +86,8 @@ private:
 	status_t read_file();
 
 	BFile* file_ = nullptr;
+	std::string new_path_;  // of a file that does not exist yet
+	quor::replacement_t replacement_;
 	std::unique_ptr<char[]> file_bytes_;
 	size_t file_size_ = 0;
 	bool in_elf_ = false;
