@@ -254,7 +254,7 @@ status_t BMessage::unflatten_later(const char* data, size_t size)
 	in.at = (size_t)fields_at;
 	const unsigned char* area = (const unsigned char*)data + area_at;
 	std::vector<Field> fields;
-	std::unordered_map<std::string, size_t> names;
+	std::unordered_map<std::string, size_t, quor::text_hash> names;
 	for (uint32_t i = 0; i < field_count; i++) {
 		later_field_t header;
 		Field field;
