@@ -252,7 +252,7 @@ void print_help(FILE* out)
 		"                       the resource; decompile: also write FILE.h with\n"
 		"                       symbolic ids (needs -o FILE)\n"
 		"      --depfile FILE   compile: also write a make-style dependency file\n"
-		"      --check          compile and report errors, but write nothing\n"
+		"      --check          compile and report errors and warnings, write nothing\n"
 		"      --color=WHEN     colour diagnostics: auto (on a terminal, unless\n"
 		"                       NO_COLOR is set), always or never\n"
 		"  -d, --decompile      decompile instead of compiling\n"
