@@ -263,6 +263,10 @@ void print_help(FILE* out)
 		"  -h, --help           show this help\n"
 		"      --version        show the versions of quor and of libquor's interface\n"
 		"\n"
+		"An existing ELF executable, library or object given as the output keeps its\n"
+		"own bytes and gets the resources after them. Resource files and executables\n"
+		"among the inputs add their resources as they are.\n"
+		"\n"
 		"Exit status: 0 on success, 1 when a compile, decompile or listing failed,\n"
 		"2 for a usage error.\n",
 		out);
