@@ -224,7 +224,8 @@ TEST_F(ExecutableTest, FailuresLeaveTheExecutableAsItWas)
 
 	expect_runs_as_built();
 	EXPECT_EQ(list("prog"), SMALL_LISTING);
-	// The killed run leaves its temporary file; the others leave none.
+	// Only a killed run may leave a temporary file, and only where the
+	// system has no unnamed ones; the others leave none.
 	std::vector<std::string> now = folder_entries(dir.path());
 	EXPECT_LE(now.size(), entries.size() + 1);
 }
