@@ -16,6 +16,7 @@
 #include "parser/builtins.h"
 #include "parser/emit.h"
 #include "quor/interface.h"
+#include "quor/numbers_locale.h"
 
 int yyparse();
 
@@ -146,6 +147,7 @@ using namespace quor;
 status_t quor_compile(const char* output)
 {
 	std::lock_guard<std::mutex> hold(library_lock());
+	numbers_scope_t numbers;
 	clear_error();
 	if (output == nullptr || output[0] == '\0') {
 		quor_err = B_BAD_VALUE;

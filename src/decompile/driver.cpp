@@ -18,6 +18,7 @@
 #include "platform/resources.h"
 #include "platform/storage.h"
 #include "quor/interface.h"
+#include "quor/numbers_locale.h"
 #include "quor/resource_input.h"
 #include "quor/warning.h"
 
@@ -287,6 +288,7 @@ using namespace quor;
 extern "C" status_t quor_decompile(const char* name)
 {
 	std::lock_guard<std::mutex> hold(library_lock());
+	numbers_scope_t numbers;
 	clear_error();
 	if (name == nullptr || name[0] == '\0'
 		|| ((flags & QUOR_SAVE_NAMES) != 0 && strlen(name) > MAX_SCRIPT_NAME)) {

@@ -6,6 +6,7 @@
 
 #include "lexer/lexer.h"
 #include "quor.h"
+#include "quor/numbers_locale.h"
 
 namespace quor {
 
@@ -18,6 +19,7 @@ void report(const char* file, int32_t line, int32_t column, const char* format, 
 {
 	char message[1024];
 	vsnprintf(message, sizeof message, format, args);
+	host_locale_scope_t host;
 	handler(handler_context, file, line, column, message);
 }
 
