@@ -109,7 +109,8 @@ typedef int (*quor_resource_fn)(void* context, uint32_t type, int32_t id, const 
  * (to its end or until fn stopped it). A file that cannot be opened
  * gives QUOR_FILE_NOT_FOUND, one that holds no resources
  * QUOR_NO_RESOURCES, with quor_err_file naming it, as quor_decompile
- * does. */
+ * does. The library's lock is not held while fn runs, so fn may call the
+ * library. */
 QUOR_API status_t quor_read_resources(const char* file, quor_resource_fn fn, void* context);
 
 /* A short text for any status these calls return. */

@@ -2,6 +2,8 @@
 // opening an input, and the public walk over what it holds.
 #include "quor/resource_input.h"
 
+#include <mutex>
+
 #include "quor/interface.h"
 
 namespace quor {
@@ -25,15 +27,20 @@ using namespace quor;
 
 status_t quor_read_resources(const char* path, quor_resource_fn fn, void* context)
 {
-	clear_error();
-	if (path == nullptr || fn == nullptr) {
-		quor_err = B_BAD_VALUE;
-		return quor_err;
-	}
 	BFile file;
 	BResources resources;
-	if (!open_resource_input(path, &file, &resources))
-		return quor_err;
+	{
+		std::lock_guard<std::mutex> hold(library_lock());
+		clear_error();
+		if (path == nullptr || fn == nullptr) {
+			quor_err = B_BAD_VALUE;
+			return quor_err;
+		}
+		if (!open_resource_input(path, &file, &resources))
+			return quor_err;
+	}
+	// The walk touches nothing shared, so the callback may call the
+	// library itself.
 	type_code type;
 	int32_t id;
 	const char* name;

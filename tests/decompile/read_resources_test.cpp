@@ -3,6 +3,9 @@
 // which is the decompiler's for the same file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +49,36 @@ TEST(ReadResourcesCall, WalksInIndexOrderAndStopsWhenAsked)
 	EXPECT_EQ(quor_read_resources(file.c_str(), record, &first), B_OK);
 	EXPECT_EQ(first.lines, std::vector<std::string>{all.lines[0]});
 	EXPECT_EQ(quor_err, B_OK);
+}
+
+int walk_again(void* context, uint32_t, int32_t, const char*, const void*, size_t)
+{
+	seen_t inner;
+	*(status_t*)context = quor_read_resources("app.rsrc", record, &inner);
+	return 1;
+}
+
+// The callback may call the library, even the walk itself: the lock the
+// entry points share is not held during the walk. Run in a child that an
+// alarm ends, so that a deadlock fails instead of hanging.
+TEST(ReadResourcesCall, CallbackMayCallTheLibrary)
+{
+	TempDir dir;
+	std::string script = dir.file("app.script");
+	write_file(script, "resource(1) 1;\n");
+	ASSERT_EQ(compile_files({script}, dir.file("app.rsrc")).status, B_OK);
+	pid_t pid = fork();
+	if (pid == 0) {
+		alarm(10);
+		if (chdir(dir.path().c_str()) != 0)
+			_exit(2);
+		status_t inner = -1;
+		status_t outer = quor_read_resources("app.rsrc", walk_again, &inner);
+		_exit(outer == B_OK && inner == B_OK ? 0 : 1);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(pid, &status, 0), pid);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Each failure leaves the same error state as decompiling that file.
