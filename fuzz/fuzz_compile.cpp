@@ -1,6 +1,8 @@
 // Fuzzes the compiler: each input is one script, compiled in a private
 // folder whose include directory holds a few small headers and a data
-// file, so that includes and imports are reached too.
+// file, so that includes and imports are reached too. Built as
+// fuzz_preprocess, the script goes through the preprocessor, with a few
+// macros given as a host gives them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -51,10 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	write_bytes(script_path, data, size);
 	quor_add_include_dir(include_path.c_str());
 	quor_add_input_file(script_path.c_str());
+#ifdef QUOR_FUZZ_PREPROCESS
+	quor_add_define("FUZZ");
+	quor_add_define("VERSION=3");
+	quor_add_define("PICK(a,b)=b");
+	quor_set_flags(QUOR_PREPROCESS);
+#else
 	quor_set_flags(0);
+#endif
 	status_t status = quor_compile(output_path.c_str());
 	quor_free_input_files();
 	quor_free_include_dirs();
+	quor_free_defines();
 
 	check_error_state();
 	check(status == quor_err, "result differs from quor_err");

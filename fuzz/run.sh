@@ -1,19 +1,19 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and runs one of them, or all of them
 # (four at a time, one core each), each for the given number of seconds.
-#   fuzz/run.sh TARGET SECONDS     TARGET: compile, decompile, unflatten,
-#   fuzz/run.sh all SECONDS                read_resources, roundtrip
+#   fuzz/run.sh TARGET SECONDS     TARGET: compile, preprocess, decompile,
+#   fuzz/run.sh all SECONDS                unflatten, read_resources, roundtrip
 # QUOR_FUZZ_BUILD names the build folder (default: build-fuzz in the
 # checkout), QUOR_FUZZ_JOBS how many targets run at once (default 4). New
 # inputs gather in its corpus/ folder, crashes in artifacts/, libFuzzer's
 # output in logs/; the committed seeds are only read.
 set -eu
 
-usage() { echo "usage: $0 compile|decompile|unflatten|read_resources|roundtrip|all SECONDS" >&2; exit 2; }
+usage() { echo "usage: $0 compile|preprocess|decompile|unflatten|read_resources|roundtrip|all SECONDS" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 target=$1 seconds=$2
 case $seconds in ''|*[!0-9]*) usage ;; esac
-targets="compile decompile unflatten read_resources roundtrip"
+targets="compile preprocess decompile unflatten read_resources roundtrip"
 case " $targets all " in *" $target "*) ;; *) usage ;; esac
 
 command -v clang++ >/dev/null || { echo "$0: needs clang++ and libFuzzer (apt-get install clang)" >&2; exit 2; }
@@ -32,10 +32,11 @@ run_one() {
 	name=$1
 	seeds=$name
 	[ "$name" = roundtrip ] && seeds=decompile
+	[ "$name" = preprocess ] && seeds="preprocess compile"
 	mkdir -p "$build/corpus/$name" "$build/artifacts/$name" "$build/logs"
 	"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
 		-max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
-		"$build/corpus/$name" "$root/fuzz/corpus/$seeds" >"$build/logs/$name.log" 2>&1
+		"$build/corpus/$name" $(for s in $seeds; do echo "$root/fuzz/corpus/$s"; done) >"$build/logs/$name.log" 2>&1
 }
 
 status=0

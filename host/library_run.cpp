@@ -15,6 +15,7 @@ library_lists_t::~library_lists_t()
 {
 	quor_free_input_files();
 	quor_free_include_dirs();
+	quor_free_defines();
 }
 
 bool library_lists_t::load(const options_t& options)
@@ -31,8 +32,17 @@ bool library_lists_t::load(const options_t& options)
 			return false;
 		}
 	}
-	// A compile takes resource files and executables among its inputs.
-	quor_set_flags(options.flags | (options.mode == run_mode::compile ? QUOR_COPY_RESOURCES : 0));
+	for (const std::string& definition : options.defines) {
+		if (quor_add_define(definition.c_str()) != 0) {
+			report_file_error("-D " + definition, "not a macro definition (NAME, NAME=VALUE"
+				" or NAME(PARAMS)=VALUE)");
+			return false;
+		}
+	}
+	// A compile takes resource files and executables among its inputs, and
+	// preprocesses its scripts unless told not to.
+	uint32_t compile_flags = QUOR_COPY_RESOURCES | (options.preprocess ? QUOR_PREPROCESS : 0);
+	quor_set_flags(options.flags | (options.mode == run_mode::compile ? compile_flags : 0));
 	return true;
 }
 

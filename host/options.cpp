@@ -10,9 +10,9 @@ namespace quor {
 
 namespace {
 
-enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR };
+enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS };
 
-const char short_options[] = ":dlo:I:msvhwW:";
+const char short_options[] = ":dlo:I:D:U:msvhwW:";
 
 const struct option long_options[] = {
 	{"decompile", no_argument, nullptr, 'd'},
@@ -27,6 +27,9 @@ const struct option long_options[] = {
 	{"depfile", required_argument, nullptr, OPT_DEPFILE},
 	{"check", no_argument, nullptr, OPT_CHECK},
 	{"color", required_argument, nullptr, OPT_COLOUR},
+	{"define", required_argument, nullptr, 'D'},
+	{"undefine", required_argument, nullptr, 'U'},
+	{"no-preprocess", no_argument, nullptr, OPT_NO_PREPROCESS},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -70,6 +73,20 @@ bool set_colour(const std::string& when, options_t& options, std::string& error)
 	return false;
 }
 
+// The macro name of a -D or -U argument.
+std::string macro_name(const std::string& definition)
+{
+	return definition.substr(0, definition.find_first_of("=("));
+}
+
+void undefine(options_t& options, const std::string& name)
+{
+	std::vector<std::string>& defines = options.defines;
+	for (size_t i = defines.size(); i-- > 0;)
+		if (macro_name(defines[i]) == name)
+			defines.erase(defines.begin() + (long)i);
+}
+
 // Applies one option; false on a usage error.
 bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 	bool& output_given, std::string& error)
@@ -98,6 +115,16 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 			error = std::string("unknown option -W") + optarg;
 			return false;
 		case OPT_COLOUR: return set_colour(optarg, options, error);
+		case 'D':
+			options.macros_given = true;
+			undefine(options, macro_name(optarg));
+			options.defines.push_back(optarg);
+			return true;
+		case 'U':
+			options.macros_given = true;
+			undefine(options, optarg);
+			return true;
+		case OPT_NO_PREPROCESS: options.preprocess = false; return true;
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = "unknown option " + refused_option(argv); return false;
 	}
@@ -122,6 +149,8 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{options.check, "--check", false, false},
 		{options.no_warnings, "-w", true, false},
 		{options.warnings_are_errors, "-Werror", true, false},
+		{options.macros_given, "-D and -U", false, false},
+		{!options.preprocess, "--no-preprocess", false, false},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (!rule.given)
@@ -251,6 +280,11 @@ void print_help(FILE* out)
 		"  -s, --save-names     compile: a resource id written as an enum symbol names\n"
 		"                       the resource; decompile: also write FILE.h with\n"
 		"                       symbolic ids (needs -o FILE)\n"
+		"  -D, --define NAME[=VALUE]  define a macro for the preprocessor (NAME alone\n"
+		"                       is 1; NAME(ARGS)=VALUE too); -D and -U apply in order\n"
+		"  -U, --undefine NAME  drop the macro an earlier -D defined\n"
+		"      --no-preprocess  read the scripts without the C preprocessor, which\n"
+		"                       is on by default (#define, #if, #ifdef, macros)\n"
 		"      --depfile FILE   compile: also write a make-style dependency file\n"
 		"      --check          compile and report errors and warnings, write nothing\n"
 		"      --color=WHEN     colour diagnostics: auto (on a terminal, unless\n"

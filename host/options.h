@@ -19,6 +19,11 @@ struct options_t {
 	std::string output;  // as given with -o, else derived (compile) or "-" (decompile)
 	std::vector<std::string> include_dirs;
 	std::vector<std::string> inputs;
+	// The preprocessor's macros: -D and -U applied in order, each -U
+	// dropping the -D of its name given before it.
+	std::vector<std::string> defines;
+	bool macros_given = false;  // any -D or -U
+	bool preprocess = true;
 	std::string depfile;
 	uint32_t flags = 0;
 	bool check = false;  // --check: compile, report, write nothing

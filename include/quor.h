@@ -46,6 +46,10 @@ typedef int32_t status_t;
 /* Bits of the option word. */
 #define QUOR_MERGE_RESOURCES 1
 #define QUOR_SAVE_NAMES      2
+/* Compile: scripts and the files they include go through a C
+ * preprocessor (#define, #if and the rest; macros expanded in the
+ * script text), with the macros given by quor_add_define. */
+#define QUOR_PREPROCESS      4
 /* An input of quor_compile that is a resource file or an executable
  * carrying resources (known by its bytes) adds its resources as they
  * are, in index order, as if they were compiled there. */
@@ -92,6 +96,12 @@ QUOR_API void quor_free_include_dirs(void);
 
 QUOR_API status_t quor_add_input_file(const char* file);
 QUOR_API void quor_free_input_files(void);
+
+/* A macro for the preprocessor, as a C compiler's -D takes it: "NAME"
+ * (defined as 1), "NAME=VALUE" or "NAME(PARAMS)=VALUE". B_BAD_VALUE for
+ * a null or malformed definition. */
+QUOR_API status_t quor_add_define(const char* definition);
+QUOR_API void quor_free_defines(void);
 
 QUOR_API void quor_set_flags(uint32_t flags);
 

@@ -16,6 +16,7 @@
 #include "parser.h"
 #include "parser/tables.h"
 #include "platform/storage.h"
+#include "preprocessor/preprocessor.h"
 #include "quor/interface.h"
 #include "quor/warning.h"
 
@@ -119,12 +120,17 @@ void init_lexer()
 	yylineno = 1;
 	scan_position = scan_position_t();
 	enter_normal_state();
+	if ((flags & QUOR_PREPROCESS) != 0) {
+		start_preprocessing();
+		enter_preprocessed_file(yyin);
+	}
 }
 
 void clean_up_lexer()
 {
 	while (!include_stack.empty())
 		close_include();
+	stop_preprocessing();
 	if (yyin != nullptr)
 		fclose(yyin);
 	yyin = nullptr;
@@ -188,12 +194,19 @@ void open_include(const char* text, size_t length)
 		refuse_include(name, false);
 	include_t suspended = {current_buffer(), strdup(lexfile), yylineno, scan_position};
 	YY_BUFFER_STATE buffer = nullptr;
+	bool entered = false;
 	try {
 		if (suspended.name == nullptr)
 			throw std::bad_alloc();
 		buffer = yy_create_buffer(file, buffer_size);
+		if (preprocessing()) {
+			enter_preprocessed_file(file);
+			entered = true;
+		}
 		include_stack.push_back(suspended);
 	} catch (...) {
+		if (entered)
+			leave_preprocessed_file();
 		if (buffer != nullptr)
 			yy_delete_buffer(buffer);
 		fclose(file);
@@ -209,6 +222,8 @@ void open_include(const char* text, size_t length)
 
 void close_include()
 {
+	if (preprocessing())
+		leave_preprocessed_file();
 	fclose(yyin);
 	yy_delete_buffer(current_buffer());
 	include_t top = include_stack.back();
@@ -300,6 +315,8 @@ data_t raw_value()
 
 size_t read_input(char* buffer, size_t size)
 {
+	if (preprocessing())
+		return read_preprocessed(buffer, size);
 	size_t count = fread(buffer, 1, size, yyin);
 	if (count == 0 && ferror(yyin))
 		abort_compile(QUOR_COMPILE_ERR, "cannot read %s", lexfile);

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+
+#include "preprocessor/macros.h"
 
 status_t quor_err = 0;
 int32_t quor_err_line = 0;
@@ -24,6 +27,7 @@ namespace quor {
 
 std::vector<char*> input_files;
 std::vector<char*> include_dirs;
+std::vector<char*> macro_definitions;
 uint32_t flags = 0;
 
 std::mutex& library_lock()
@@ -164,6 +168,22 @@ void quor_free_input_files(void)
 {
 	std::lock_guard<std::mutex> hold(library_lock());
 	free_ptr_list(input_files);
+}
+
+status_t quor_add_define(const char* definition)
+{
+	std::string text;
+	if (definition == nullptr || !definition_text(definition, text)) {
+		clear_error();
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
+	return add_to_list(macro_definitions, definition, "");
+}
+
+void quor_free_defines(void)
+{
+	free_ptr_list(macro_definitions);
 }
 
 void quor_set_flags(uint32_t new_flags)

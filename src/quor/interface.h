@@ -22,6 +22,7 @@ std::mutex& library_lock();
 
 extern std::vector<char*> input_files;
 extern std::vector<char*> include_dirs;
+extern std::vector<char*> macro_definitions;
 extern uint32_t flags;
 
 constexpr size_t QUOR_PATH_MAX = 1024;

@@ -119,3 +119,48 @@ TEST_F(CommandTest, DecompileAndListInLongForms)
 
 }  // namespace
 }  // namespace quor_test
+
+namespace quor_test {
+namespace {
+
+// -D and -U in the order given, the preprocessor on unless turned off.
+TEST_F(CommandTest, MacrosComeFromMinusDAndMinusUInOrder)
+{
+	write("app.script",
+		"#ifdef PLATFORM_X\nresource(1) LEVEL;\n#else\nresource(2) 0;\n#endif\n");
+	struct macro_case_t {
+		std::vector<std::string> options;
+		const char* listing;
+	};
+	const macro_case_t cases[] = {
+		{{"-D", "PLATFORM_X", "-DLEVEL=3"}, "'LONG' 1 4 \"\"\n"},
+		{{"--define=PLATFORM_X", "-D", "LEVEL=(1+2)"}, "'LONG' 1 4 \"\"\n"},
+		{{"-DPLATFORM_X", "-UPLATFORM_X"}, "'LONG' 2 4 \"\"\n"},
+		{{"-DPLATFORM_X=1", "-U", "PLATFORM_X", "-DPLATFORM_X", "-DLEVEL"}, "'LONG' 1 4 \"\"\n"},
+		{{}, "'LONG' 2 4 \"\"\n"},
+	};
+	for (const macro_case_t& c : cases) {
+		std::vector<std::string> args = c.options;
+		args.insert(args.end(), {"-o", "app.rsrc", "app.script"});
+		command_result_t result = run(args);
+		EXPECT_EQ(result.status, 0) << result.err;
+		EXPECT_EQ(list("app.rsrc"), c.listing) << args[0];
+	}
+}
+
+TEST_F(CommandTest, PreprocessorCanBeTurnedOffAndBadDefinitionsAreRefused)
+{
+	write("app.script", "#define ID 4\nresource(ID) 1;\n");
+	command_result_t off = run({"--no-preprocess", "-o", "app.rsrc", "app.script"});
+	EXPECT_EQ(off.status, 1);
+	EXPECT_EQ(off.err.substr(0, 14), "app.script:1: ");
+	command_result_t bad = run({"-D", "9LIVES", "-o", "app.rsrc", "app.script"});
+	EXPECT_EQ(bad.status, 1);
+	EXPECT_EQ(bad.err, "quor: -D 9LIVES: not a macro definition (NAME, NAME=VALUE or NAME(PARAMS)=VALUE)\n");
+	EXPECT_FALSE(exists("app.rsrc"));
+	command_result_t misplaced = run({"-d", "-DX", "app.rsrc"});
+	EXPECT_EQ(misplaced.status, 2);
+}
+
+}  // namespace
+}  // namespace quor_test
