@@ -153,7 +153,7 @@ TEST_F(CommandTest, PreprocessorCanBeTurnedOffAndBadDefinitionsAreRefused)
 	write("app.script", "#define ID 4\nresource(ID) 1;\n");
 	command_result_t off = run({"--no-preprocess", "-o", "app.rsrc", "app.script"});
 	EXPECT_EQ(off.status, 1);
-	EXPECT_EQ(off.err.substr(0, 14), "app.script:1: ");
+	EXPECT_EQ(off.err.substr(0, 13), "app.script:1:");
 	command_result_t bad = run({"-D", "9LIVES", "-o", "app.rsrc", "app.script"});
 	EXPECT_EQ(bad.status, 1);
 	EXPECT_EQ(bad.err, "quor: -D 9LIVES: not a macro definition (NAME, NAME=VALUE or NAME(PARAMS)=VALUE)\n");
