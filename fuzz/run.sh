@@ -4,7 +4,8 @@
 #   fuzz/run.sh TARGET SECONDS     TARGET: compile, preprocess, decompile,
 #   fuzz/run.sh all SECONDS                unflatten, read_resources, roundtrip
 # QUOR_FUZZ_BUILD names the build folder (default: build-fuzz in the
-# checkout), QUOR_FUZZ_JOBS how many targets run at once (default 4). New
+# checkout), QUOR_FUZZ_JOBS how many targets run at once (default 4),
+# QUOR_FUZZ_MAX_LEN the largest input in bytes (default 65536). New
 # inputs gather in its corpus/ folder, crashes in artifacts/, libFuzzer's
 # output in logs/; the committed seeds are only read.
 set -eu
@@ -20,6 +21,7 @@ command -v clang++ >/dev/null || { echo "$0: needs clang++ and libFuzzer (apt-ge
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUOR_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${QUOR_FUZZ_JOBS:-4}
+max_len=${QUOR_FUZZ_MAX_LEN:-65536}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DQUOR_FUZZ=ON -DQUOR_TESTS=OFF >/dev/null
@@ -35,7 +37,7 @@ run_one() {
 	[ "$name" = preprocess ] && seeds="preprocess compile"
 	mkdir -p "$build/corpus/$name" "$build/artifacts/$name" "$build/logs"
 	"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
-		-max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
+		-max_len="$max_len" -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/" \
 		"$build/corpus/$name" $(for s in $seeds; do echo "$root/fuzz/corpus/$s"; done) >"$build/logs/$name.log" 2>&1
 }
 

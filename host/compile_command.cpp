@@ -44,6 +44,8 @@ int run_compile(const options_t& options)
 {
 	if (!options.check && !check_output_path(options.output, options.inputs))
 		return EXIT_FAILED;
+	if (!options.check && !options.depfile.empty() && !check_depfile_path(options))
+		return EXIT_FAILED;
 	library_lists_t lists;
 	if (!lists.load(options))
 		return EXIT_FAILED;
@@ -72,6 +74,10 @@ int run_compile(const options_t& options)
 	if (!write_depfile(options.depfile, options.output, options.inputs,
 			options.include_dirs, error)) {
 		report_file_error(options.depfile, error);
+		// A build tool would take an output without its dependencies as up
+		// to date; a merged file holds more than this run made, and stays.
+		if (!merging(options))
+			unlink(options.output.c_str());
 		return EXIT_FAILED;
 	}
 	if (options.verbose)

@@ -8,6 +8,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "output_file.h"
 #include "references.h"
 
 namespace quor {
@@ -134,20 +135,7 @@ bool write_depfile(const std::string& path, const std::string& target,
 	std::string text;
 	if (!format_depfile(target, find_dependencies(scripts, include_dirs), text, error))
 		return false;
-	FILE* file = fopen(path.c_str(), "w");
-	if (file == nullptr) {
-		error = strerror(errno);
-		return false;
-	}
-	bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-	int write_errno = errno;
-	if (fclose(file) != 0 && ok) {
-		ok = false;
-		write_errno = errno;
-	}
-	if (!ok)
-		error = strerror(write_errno);
-	return ok;
+	return write_whole_file(path, text, error);
 }
 
 }  // namespace quor

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "terminal_text.h"
+
 namespace quor {
 
 namespace {
@@ -98,14 +100,21 @@ bool read_source_line(const std::string& file, int32_t line, std::string& text)
 }
 
 // Control characters would act on the terminal instead of showing; each
-// shows as one '?', so the caret still lines up.
+// shows as one '?', so the caret still lines up. A C1 control (U+0080 to
+// U+009F) is two bytes in UTF-8, and one character on screen.
 std::string shown_source(const std::string& text)
 {
-	std::string shown = text;
-	for (char& c : shown) {
-		unsigned char byte = (unsigned char)c;
-		if ((byte < 0x20 && c != '\t') || byte == 0x7F)
-			c = '?';
+	std::string shown;
+	for (size_t i = 0; i < text.size(); i++) {
+		unsigned char byte = (unsigned char)text[i];
+		if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+			shown += '?';
+		else if (byte == 0xC2 && i + 1 < text.size() && (unsigned char)text[i + 1] >= 0x80
+				&& (unsigned char)text[i + 1] <= 0x9F) {
+			shown += '?';
+			i++;
+		} else
+			shown += text[i];
 	}
 	return shown;
 }
@@ -126,11 +135,11 @@ std::string caret_line(const std::string& text, int32_t column)
 std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
 	int32_t column, const std::string& message, bool colour, bool quote)
 {
-	std::string where = location(file, line, column);
+	std::string where = location(escape_controls(file), line, column);
 	std::string text = colour
 		? BOLD + where + RESET + " " + kind_colour(kind) + kind_name(kind) + ":" + RESET
 		: where + " " + kind_name(kind) + ":";
-	text += " " + message + "\n";
+	text += " " + escape_controls(message) + "\n";
 	std::string source;
 	if (!quote || !read_source_line(file, line, source))
 		return text;

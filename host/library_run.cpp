@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "output_file.h"
 #include "quor.h"
 #include "report.h"
 
@@ -46,7 +47,8 @@ bool library_lists_t::load(const options_t& options)
 	return true;
 }
 
-bool check_output_path(const std::string& path, const std::vector<std::string>& inputs)
+bool check_output_path(const std::string& path, const std::vector<std::string>& inputs,
+	const std::string& option)
 {
 	struct stat output;
 	if (stat(path.c_str(), &output) != 0)
@@ -59,11 +61,20 @@ bool check_output_path(const std::string& path, const std::vector<std::string>& 
 		struct stat info;
 		if (stat(input.c_str(), &info) == 0 && info.st_dev == output.st_dev
 			&& info.st_ino == output.st_ino) {
-			report_file_error(path, "is also an input (" + input + "); give another -o");
+			report_file_error(path, "is also an input (" + input + "); give another " + option);
 			return false;
 		}
 	}
 	return true;
+}
+
+bool check_depfile_path(const options_t& options)
+{
+	if (same_file(options.depfile, options.output)) {
+		report_file_error(options.depfile, "is also the output; give another --depfile");
+		return false;
+	}
+	return check_output_path(options.depfile, options.inputs, "--depfile");
 }
 
 }  // namespace quor

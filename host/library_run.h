@@ -25,8 +25,13 @@ public:
 };
 
 // True when an output may be written at path: absent, or a regular file
-// that is none of the inputs. Otherwise reports why and returns false.
-bool check_output_path(const std::string& path, const std::vector<std::string>& inputs);
+// that is none of the inputs. Otherwise reports why (naming the option
+// that gave the path) and returns false.
+bool check_output_path(const std::string& path, const std::vector<std::string>& inputs,
+	const std::string& option = "-o");
+
+// The same for the dependency file, which must not be the output either.
+bool check_depfile_path(const options_t& options);
 
 }  // namespace quor
 

@@ -11,6 +11,7 @@
 #include "quor.h"
 #include "report.h"
 #include "resource_listing.h"
+#include "terminal_text.h"
 
 namespace quor {
 
@@ -58,7 +59,7 @@ int run_list(const options_t& options)
 			continue;
 		}
 		if (with_headers)
-			printf("%s## %s\n", first ? "" : "\n", path.c_str());
+			printf("%s## %s\n", first ? "" : "\n", escape_controls(path).c_str());
 		first = false;
 		fwrite(listing.data(), 1, listing.size(), stdout);
 	}

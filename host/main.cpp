@@ -7,6 +7,7 @@
 #include "options.h"
 #include "quor.h"
 #include "report.h"
+#include "signals.h"
 
 #ifndef QUOR_TOOL_VERSION
 #define QUOR_TOOL_VERSION "unknown"
@@ -49,5 +50,6 @@ int main(int argc, char** argv)
 		return quor::EXIT_OK;
 	}
 	quor::configure_reports(options);
+	quor::handle_signals();
 	return run(options);
 }

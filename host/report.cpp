@@ -7,6 +7,7 @@
 
 #include "diagnostic.h"
 #include "open_failure.h"
+#include "terminal_text.h"
 
 namespace quor {
 
@@ -49,17 +50,18 @@ void report_library_error(const std::string& output, const std::string& hidden_n
 
 void report_file_error(const std::string& file, const std::string& message)
 {
-	fprintf(stderr, "quor: %s: %s\n", file.c_str(), message.c_str());
+	fprintf(stderr, "quor: %s: %s\n", escape_controls(file).c_str(), escape_controls(message).c_str());
 }
 
 void report_usage_error(const std::string& message)
 {
-	fprintf(stderr, "quor: %s\nTry 'quor --help' for more information.\n", message.c_str());
+	fprintf(stderr, "quor: %s\nTry 'quor --help' for more information.\n",
+		escape_controls(message).c_str());
 }
 
 void report_note(const std::string& message)
 {
-	fprintf(stderr, "quor: %s\n", message.c_str());
+	fprintf(stderr, "quor: %s\n", escape_controls(message).c_str());
 }
 
 }  // namespace quor

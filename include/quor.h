@@ -123,6 +123,19 @@ typedef int (*quor_resource_fn)(void* context, uint32_t type, int32_t id, const 
  * library. */
 QUOR_API status_t quor_read_resources(const char* file, quor_resource_fn fn, void* context);
 
+/* Writes size bytes as the whole of file, the way the library writes its
+ * outputs: links are followed to the file they name, and the bytes go to
+ * a new file beside it that takes its place only once complete, so the
+ * old file stays whole on failure and a killed run leaves no half-written
+ * file. For a host's own outputs (the command's dependency file). */
+QUOR_API status_t quor_write_file(const char* file, const void* bytes, size_t size);
+
+/* Removes the temporary files of outputs being written at this moment.
+ * Safe in a signal handler: a host that ends on SIGINT, SIGTERM or SIGHUP
+ * calls it there first. (Where the file system has unnamed files, an
+ * output being written has no name, and a killed run leaves nothing.) */
+QUOR_API void quor_remove_temporaries(void);
+
 /* A short text for any status these calls return. */
 QUOR_API const char* quor_status_text(status_t status);
 

@@ -15,6 +15,7 @@
 
 #include "decompile/decompile.h"
 #include "platform/hash.h"
+#include "platform/replacement.h"
 #include "platform/resources.h"
 #include "platform/storage.h"
 #include "quor/interface.h"
@@ -159,41 +160,43 @@ void examine_file(const char* path)
 	}
 }
 
-// Opens path for writing without emptying it yet. Only a regular file
-// that is not one of the inputs is taken, so that nothing else is ever
-// emptied or removed; -1 with errno set otherwise.
-static int open_output(const char* path)
+// The new script and header, each put in its target's place only when the
+// whole run has succeeded; until then the old files stay as they were.
+static replacement_t script_output;
+static replacement_t header_output;
+
+// Opens the replacement of path, links followed to the file they name,
+// and returns a descriptor of its own for a stream on it. Only a regular
+// file that is not one of the inputs is replaced, so that nothing else is
+// ever emptied; -1 with errno set otherwise.
+static int open_output(const char* path, replacement_t& output)
 {
+	BEntry entry;
+	status_t status = entry.SetTo(path, true);
 	struct stat info;
-	if (stat(path, &info) == 0) {
-		if (S_ISDIR(info.st_mode)) {
-			errno = EISDIR;
-			return -1;
-		}
-		if (!S_ISREG(info.st_mode) || is_input_file(info)) {
-			errno = EINVAL;
-			return -1;
-		}
+	if (status == B_OK && stat(entry.Path(), &info) == 0) {
+		if (S_ISDIR(info.st_mode))
+			status = status_from_errno(EISDIR);
+		else if (!S_ISREG(info.st_mode) || is_input_file(info))
+			status = status_from_errno(EINVAL);
 	}
-	// Non-blocking, so that a fifo put in place meanwhile cannot hang us.
-	int fd = open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-	if (fd < 0)
-		return -1;
-	if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-		close(fd);
-		errno = EINVAL;
+	if (status == B_OK)
+		status = output.Open(entry.Path());
+	int fd = status == B_OK ? dup(output.Descriptor()) : -1;
+	if (status != B_OK || fd < 0) {
+		errno = status != B_OK ? -status : errno;
+		output.Discard();
 		return -1;
 	}
-	fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+	fcntl(fd, F_SETFD, FD_CLOEXEC);
 	return fd;
 }
 
-// Empties an opened output and puts a stream on it; null with errno set.
-// The stream writes straight through: the text is collected in emit's
-// buffers.
+// Puts a stream on an opened output; null with errno set. The stream
+// writes straight through: the text is collected in emit's buffers.
 static FILE* start_stream(int fd)
 {
-	FILE* stream = ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
+	FILE* stream = fdopen(fd, "w");
 	if (stream == nullptr) {
 		int error = errno;
 		close(fd);
@@ -212,14 +215,14 @@ static status_t refuse_output(const char* path)
 
 status_t open_output_files()
 {
-	int script_fd = open_output(quor_name);
+	int script_fd = open_output(quor_name, script_output);
 	if (script_fd < 0)
 		return refuse_output(quor_name);
 	int header_fd = -1;
 	if ((flags & QUOR_SAVE_NAMES) != 0) {
 		// Both outputs are checked before either is emptied: a script that
 		// held something keeps it when the header cannot be written.
-		header_fd = open_output(header_name);
+		header_fd = open_output(header_name, header_output);
 		if (header_fd < 0) {
 			status_t status = refuse_output(header_name);
 			close(script_fd);
@@ -256,6 +259,13 @@ static void finish_stream(FILE*& stream)
 	stream = nullptr;
 }
 
+static void commit_output(replacement_t& output, const char* name)
+{
+	status_t status = output.Commit(false);
+	if (status != B_OK)
+		record_error(QUOR_WRITE_ERR, name, 0, 0, status_text(status));
+}
+
 void close_output_files()
 {
 	bool with_header = header_file != nullptr;
@@ -266,15 +276,17 @@ void close_output_files()
 	if (quor_err == B_OK && write_failed()) {
 		record_error(QUOR_WRITE_ERR, write_error_file(), 0, 0, strerror(write_error()));
 	}
-	if (quor_err != B_OK) {
-		if (with_header)
-			unlink(header_name);
-		unlink(quor_name);
-	}
+	// The header first: a script in place always finds its header.
+	if (quor_err == B_OK && with_header)
+		commit_output(header_output, header_name);
+	if (quor_err == B_OK)
+		commit_output(script_output, quor_name);
 }
 
 static void end_run()
 {
+	script_output.Discard();
+	header_output.Discard();
 	header_symbols.clear();
 	written_resources.clear();
 	quor_name = nullptr;

@@ -90,8 +90,7 @@ TEST(DecompileErrors, HeaderThatCannotBeCreatedLeavesTheScriptAlone)
 	mkdir((script + ".h").c_str(), 0700);
 	EXPECT_EQ(decompile_files({}, script, QUOR_SAVE_NAMES), QUOR_WRITE_ERR);
 	expect_error(QUOR_WRITE_ERR, script + ".h", strerror(EISDIR));
-	EXPECT_TRUE(file_exists(script));
-	EXPECT_EQ(read_file(script), "");
+	EXPECT_FALSE(file_exists(script));
 
 	// A script that was there keeps what it held.
 	write_file(script, "old text");

@@ -4,6 +4,7 @@
 #include "run_command.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -64,13 +65,18 @@ struct terminal_t {
 
 [[noreturn]] void exec_child(const std::string& cwd, const std::vector<std::string>& args,
 	const std::vector<std::string>& env, const std::string& out, const std::string& err,
-	int terminal, bool unprivileged)
+	int terminal, const run_as_t& how)
 {
 	int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	int err_fd = terminal >= 0 ? terminal : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0
-		|| chdir(cwd.c_str()) != 0 || (unprivileged && !drop_privileges()))
+		|| chdir(cwd.c_str()) != 0 || (how.unprivileged && !drop_privileges()))
 		_exit(127);
+	if (how.file_size_limit > 0) {
+		struct rlimit limit = {how.file_size_limit, how.file_size_limit};
+		if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+			_exit(127);
+	}
 	for (const std::string& entry : env)
 		putenv(const_cast<char*>(entry.c_str()));
 	std::vector<char*> argv;
@@ -95,8 +101,9 @@ command_result_t run_quor(const std::string& cwd, const std::vector<std::string>
 	if (pid < 0)
 		throw std::runtime_error("fork failed");
 	if (pid == 0)
-		exec_child(cwd, args, env, out, err, terminal != nullptr ? terminal->slave : -1,
-			how.unprivileged);
+		exec_child(cwd, args, env, out, err, terminal != nullptr ? terminal->slave : -1, how);
+	if (how.while_running)
+		how.while_running(pid);
 	std::string err_text = terminal != nullptr ? terminal->read_all() : "";
 	terminal.reset();
 	int wait_status = 0;
@@ -105,7 +112,7 @@ command_result_t run_quor(const std::string& cwd, const std::vector<std::string>
 	int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 	if (!how.terminal)
 		err_text = read_file(err);
-	return {status, read_file(out), err_text};
+	return {status, read_file(out), err_text, WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0};
 }
 
 }  // namespace quor_test

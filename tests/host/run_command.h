@@ -3,6 +3,10 @@
 #ifndef QUOR_TEST_HOST_RUN_COMMAND_H
 #define QUOR_TEST_HOST_RUN_COMMAND_H
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@ struct command_result_t {
 	int status;  // the exit status; -1 when the command did not exit normally
 	std::string out;
 	std::string err;
+	int signal = 0;  // the signal that ended it, when one did
 };
 
 // How the command is started, beyond its arguments.
@@ -21,6 +26,11 @@ struct run_as_t {
 	// Started as root, the command runs as the unprivileged user and group
 	// 65534 instead, so that permissions apply to it as to any user.
 	bool unprivileged = false;
+	// Files the command writes cannot grow past this many bytes (0: no
+	// limit); SIGXFSZ keeps its default action unless the command changes it.
+	size_t file_size_limit = 0;
+	// Called in the test with the command's process id once it is started.
+	std::function<void(pid_t)> while_running;
 };
 
 // Runs quor with the arguments in folder cwd; env holds extra

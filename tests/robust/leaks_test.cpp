@@ -2,8 +2,6 @@
 // in one process, most of them failing in a different place each, leave
 // no tracked block behind, and neither the heap nor the set of open
 // descriptors grows once the first rounds have warmed the process up.
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,7 +42,6 @@ protected:
 	std::string out = dir.file("out.rsrc");
 	std::string good, script_out = dir.file("out.script");
 	std::vector<job_t> jobs;
-	int sealed_fd = -1;
 
 	std::string script(const std::string& name, const std::string& text)
 	{
@@ -81,22 +78,11 @@ protected:
 		good = script("good.script", good_script);
 		write_file(dir.file("garbage.rsrc"), std::string(3000, '\x5a'));
 		mkdir(dir.file("folder.script.h").c_str(), 0700);
-		// A file that opens for writing but cannot be emptied: its size may
-		// not shrink.
-		sealed_fd = memfd_create("sealed", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-		ASSERT_GE(sealed_fd, 0);
-		ASSERT_EQ(write(sealed_fd, "x", 1), 1);
-		ASSERT_EQ(fcntl(sealed_fd, F_ADD_SEALS, F_SEAL_SHRINK), 0);
-		std::string sealed = "/proc/self/fd/" + std::to_string(sealed_fd);
-		ASSERT_EQ(symlink(sealed.c_str(), dir.file("sealed.script").c_str()), 0);
-		ASSERT_EQ(symlink(sealed.c_str(), dir.file("sealed_header.script.h").c_str()), 0);
+		// Links followed to a folder that is not there: the new file
+		// cannot be made beside the target.
+		ASSERT_EQ(symlink(dir.file("missing/x.script").c_str(), dir.file("dangling.script").c_str()), 0);
+		ASSERT_EQ(symlink(dir.file("missing/x.h").c_str(), dir.file("dangling_header.script.h").c_str()), 0);
 		add_jobs();
-	}
-
-	void TearDown() override
-	{
-		if (sealed_fd >= 0)
-			close(sealed_fd);
 	}
 
 	void add_jobs()
@@ -128,8 +114,8 @@ protected:
 		add_decompile("decompile missing", QUOR_FILE_NOT_FOUND, dir.file("none.rsrc"), script_out);
 		add_decompile("decompile below a file", QUOR_WRITE_ERR, out, dir.file("plain/out.script"));
 		add_decompile("header cannot be opened", QUOR_WRITE_ERR, out, dir.file("folder.script"));
-		add_decompile("script cannot be emptied", QUOR_WRITE_ERR, out, dir.file("sealed.script"));
-		add_decompile("header cannot be emptied", QUOR_WRITE_ERR, out, dir.file("sealed_header.script"));
+		add_decompile("script through a dangling link", QUOR_WRITE_ERR, out, dir.file("dangling.script"));
+		add_decompile("header through a dangling link", QUOR_WRITE_ERR, out, dir.file("dangling_header.script"));
 	}
 
 	// Runs every job once; the first unexpected outcome, or "".

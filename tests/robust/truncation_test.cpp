@@ -2,6 +2,8 @@
 // to the decompiler and to a merging compile, and flattened messages given
 // to Unflatten. Nothing is read past the bytes given, a cut file never
 // yields a resource it did not hold whole, and merging never loses one.
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <set>
@@ -118,6 +120,8 @@ TEST(Truncation, EveryCutDecompilesOrIsRefusedAndAFailureLeavesNoOutput)
 	in_directory(dir.path(), [&] {
 		for (size_t cut = 0; cut < whole.size(); cut++) {
 			write_file("in.rsrc", whole.substr(0, cut));
+			unlink("out.script");
+			unlink("out.script.h");
 			status_t status = decompile_files({"in.rsrc"}, "out.script", QUOR_SAVE_NAMES);
 			// No bytes is an empty resource file; one byte is not a resource file.
 			if (cut < 2)

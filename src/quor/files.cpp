@@ -1,0 +1,48 @@
+// Whole-file writing for a host's own outputs, and the removal of
+// temporary files for its signal handlers.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/replacement.h"
+#include "platform/storage.h"
+#include "quor/interface.h"
+
+using namespace quor;
+
+status_t quor_write_file(const char* path, const void* bytes, size_t size)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	clear_error();
+	if (path == nullptr || *path == '\0' || (bytes == nullptr && size > 0)) {
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
+	BEntry entry;
+	status_t status = entry.SetTo(path, true);
+	replacement_t file;
+	if (status == B_OK)
+		status = file.Open(entry.Path());
+	const char* at = static_cast<const char*>(bytes);
+	while (status == B_OK && size > 0) {
+		ssize_t n = write(file.Descriptor(), at, size);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			status = status_from_errno(n < 0 ? errno : ENOSPC);
+		else {
+			at += n;
+			size -= (size_t)n;
+		}
+	}
+	if (status == B_OK)
+		status = file.Commit(false);
+	if (status != B_OK)
+		record_error(QUOR_WRITE_ERR, path, 0, 0, status_text(status));
+	return quor_err;
+}
+
+void quor_remove_temporaries(void)
+{
+	remove_pending_temporaries();
+}
