@@ -2,7 +2,8 @@
 // folder whose include directory holds a few small headers and a data
 // file, so that includes and imports are reached too. Built as
 // fuzz_preprocess, the script goes through the preprocessor, with a few
-// macros given as a host gives them.
+// macros given as a host gives them, and includes are looked for beside
+// the including file too, as the command has it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	quor_add_define("FUZZ");
 	quor_add_define("VERSION=3");
 	quor_add_define("PICK(a,b)=b");
-	quor_set_flags(QUOR_PREPROCESS);
+	quor_set_flags(QUOR_PREPROCESS | QUOR_LOCAL_INCLUDES);
 #else
 	quor_set_flags(0);
 #endif

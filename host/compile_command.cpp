@@ -71,8 +71,7 @@ int run_compile(const options_t& options)
 	if (options.depfile.empty())
 		return EXIT_OK;
 	std::string error;
-	if (!write_depfile(options.depfile, options.output, options.inputs,
-			options.include_dirs, error)) {
+	if (!write_depfile(options.depfile, options.output, options.inputs, error)) {
 		report_file_error(options.depfile, error);
 		// A build tool would take an output without its dependencies as up
 		// to date; a merged file holds more than this run made, and stays.

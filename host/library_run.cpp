@@ -41,8 +41,10 @@ bool library_lists_t::load(const options_t& options)
 		}
 	}
 	// A compile takes resource files and executables among its inputs, and
-	// preprocesses its scripts unless told not to.
-	uint32_t compile_flags = QUOR_COPY_RESOURCES | (options.preprocess ? QUOR_PREPROCESS : 0);
+	// preprocesses its scripts and looks beside them for what they include
+	// unless told not to.
+	uint32_t compile_flags = QUOR_COPY_RESOURCES | (options.preprocess ? QUOR_PREPROCESS : 0)
+		| (options.local_includes ? QUOR_LOCAL_INCLUDES : 0);
 	quor_set_flags(options.flags | (options.mode == run_mode::compile ? compile_flags : 0));
 	return true;
 }

@@ -10,7 +10,7 @@ namespace quor {
 
 namespace {
 
-enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS };
+enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES };
 
 const char short_options[] = ":dlo:I:D:U:msvhwW:";
 
@@ -30,6 +30,7 @@ const struct option long_options[] = {
 	{"define", required_argument, nullptr, 'D'},
 	{"undefine", required_argument, nullptr, 'U'},
 	{"no-preprocess", no_argument, nullptr, OPT_NO_PREPROCESS},
+	{"no-local-includes", no_argument, nullptr, OPT_NO_LOCAL_INCLUDES},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -125,6 +126,7 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 			undefine(options, optarg);
 			return true;
 		case OPT_NO_PREPROCESS: options.preprocess = false; return true;
+		case OPT_NO_LOCAL_INCLUDES: options.local_includes = false; return true;
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = "unknown option " + refused_option(argv); return false;
 	}
@@ -151,6 +153,7 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{options.warnings_are_errors, "-Werror", true, false},
 		{options.macros_given, "-D and -U", false, false},
 		{!options.preprocess, "--no-preprocess", false, false},
+		{!options.local_includes, "--no-local-includes", false, false},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (!rule.given)
@@ -275,7 +278,10 @@ void print_help(FILE* out)
 		"                       a decompiled script goes to standard output unless\n"
 		"                       -o names a file (-o - is standard output as well)\n"
 		"  -I, --include DIR    search DIR for #include and import files (repeatable,\n"
-		"                       searched in order; nothing else is searched)\n"
+		"                       searched in order, after the folder of the file that\n"
+		"                       names them)\n"
+		"      --no-local-includes  search only the -I folders, not the folder of the\n"
+		"                       including file\n"
 		"  -m, --merge          add to the resources already in the output file\n"
 		"  -s, --save-names     compile: a resource id written as an enum symbol names\n"
 		"                       the resource; decompile: also write FILE.h with\n"

@@ -24,6 +24,7 @@ struct options_t {
 	std::vector<std::string> defines;
 	bool macros_given = false;  // any -D or -U
 	bool preprocess = true;
+	bool local_includes = true;  // the including file's folder is searched first
 	std::string depfile;
 	uint32_t flags = 0;
 	bool check = false;  // --check: compile, report, write nothing

@@ -54,6 +54,10 @@ typedef int32_t status_t;
  * carrying resources (known by its bytes) adds its resources as they
  * are, in index order, as if they were compiled there. */
 #define QUOR_COPY_RESOURCES  8
+/* Compile: #include and import look for the file in the folder of the
+ * file that names it (the script's, or the header's) before the include
+ * directories, as C compilers do for quoted includes. */
+#define QUOR_LOCAL_INCLUDES  16
 
 /* The error state left by the last operation that clears it. The line
  * and column (1-based, in bytes: a tab counts as one) are where the error
@@ -104,6 +108,13 @@ QUOR_API status_t quor_add_define(const char* definition);
 QUOR_API void quor_free_defines(void);
 
 QUOR_API void quor_set_flags(uint32_t flags);
+
+/* The files the last quor_compile opened through #include and import,
+ * each once, in the order first opened, as found (folder and name
+ * joined): what a dependency file lists beside the scripts. The text
+ * stays valid until the next quor_compile; null past the last. */
+QUOR_API int32_t quor_count_opened_files(void);
+QUOR_API const char* quor_opened_file(int32_t index);
 
 QUOR_API status_t quor_compile(const char* output);
 QUOR_API status_t quor_decompile(const char* script);

@@ -16,6 +16,7 @@
 #include "parser/builtins.h"
 #include "parser/emit.h"
 #include "quor/interface.h"
+#include "quor/opened_files.h"
 #include "quor/numbers_locale.h"
 
 int yyparse();
@@ -160,6 +161,7 @@ status_t quor_compile(const char* output)
 	}
 	rsrc_file = output;
 	reset_include_openings();
+	clear_opened_files();
 	quor_err = open_output_file();
 	if (quor_err != B_OK) {
 		rsrc.Unset();

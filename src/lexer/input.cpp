@@ -18,6 +18,7 @@
 #include "platform/storage.h"
 #include "preprocessor/preprocessor.h"
 #include "quor/interface.h"
+#include "quor/opened_files.h"
 #include "quor/warning.h"
 
 namespace quor {
@@ -148,13 +149,11 @@ void clean_up_lexer()
 	std::string note;
 	if (too_deep)
 		note = "includes nested more than " + std::to_string(include_depth_limit) + " deep";
-	else if (include_dirs.empty())
+	std::vector<std::string> folders = searched_folders(lexfile);
+	if (!too_deep && folders.empty())
 		note = "no include folders to search";
-	for (size_t i = 0; !too_deep && i < include_dirs.size(); i++) {
-		// Each folder was stored with a '/' added.
-		std::string dir = include_dirs[i];
-		note += (i == 0 ? "folders searched: \"" : ", \"") + dir.substr(0, dir.size() - 1) + "\"";
-	}
+	for (size_t i = 0; !too_deep && i < folders.size(); i++)
+		note += (i == 0 ? "folders searched: \"" : ", \"") + folders[i] + "\"";
 	record_note(lexfile, yylineno, token_column(), note.c_str());
 	abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
 }
@@ -187,8 +186,10 @@ void open_include(const char* text, size_t length)
 	include_openings++;
 	char path[QUOR_PATH_MAX];
 	bool too_deep = include_stack.size() >= include_depth_limit;
-	if (too_deep || !open_file_from_include_dir(name.c_str(), path))
+	if (too_deep || !find_included_file(name.c_str(), lexfile, path))
 		refuse_include(name, too_deep);
+	// Recorded before it is opened: a failure to open fails the compile.
+	record_opened_file(path);
 	FILE* file = open_regular(path);
 	if (file == nullptr)
 		refuse_include(name, false);

@@ -6,10 +6,12 @@
 
 #include "compile/abort.h"
 #include "compile/memory.h"
+#include "lexer/lexer.h"
 #include "parser/tables.h"
 #include "platform/message.h"
 #include "platform/storage.h"
 #include "quor/interface.h"
+#include "quor/opened_files.h"
 
 namespace quor {
 
@@ -109,7 +111,7 @@ data_t make_archive(list_t fields, char* class_name, char* add_on, uint32_t what
 data_t import_data(char* name)
 {
 	char path[QUOR_PATH_MAX];
-	if (!open_file_from_include_dir(name, path))
+	if (!find_included_file(name, lexfile, path))
 		abort_compile(QUOR_COMPILE_ERR, "cannot import %s", name);
 	BFile file(path, B_READ_ONLY);
 	data_t d;
@@ -118,6 +120,7 @@ data_t import_data(char* name)
 		abort_compile(QUOR_COMPILE_ERR, "cannot import %s", name);
 	}
 	file.Unset();
+	record_opened_file(path);
 	free_mem(name);
 	return d;
 }

@@ -172,6 +172,7 @@ void quor_free_input_files(void)
 
 status_t quor_add_define(const char* definition)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	std::string text;
 	if (definition == nullptr || !definition_text(definition, text)) {
 		clear_error();
@@ -183,6 +184,7 @@ status_t quor_add_define(const char* definition)
 
 void quor_free_defines(void)
 {
+	std::lock_guard<std::mutex> hold(library_lock());
 	free_ptr_list(macro_definitions);
 }
 

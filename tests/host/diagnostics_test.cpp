@@ -234,7 +234,7 @@ TEST_F(UnreadableTest, IncludesAndImportsNameTheFileAndTheReason)
 	EXPECT_EQ(include.status, 1);
 	EXPECT_EQ(include.err, "include.script:2:11: error: cannot open include defs.h:"
 		" inc/defs.h: Permission denied\n#include \"defs.h\"\n          ^\n"
-		"include.script:2:11: note: folders searched: \"inc\"\n");
+		"include.script:2:11: note: folders searched: \".\", \"inc\"\n");
 	command_result_t import = run_unprivileged({"-I", "inc", "--check", "import.script"});
 	EXPECT_EQ(import.status, 1);
 	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin:"
@@ -259,7 +259,7 @@ TEST_F(CommandTest, FoldersGivenAsFilesAreSaidToBeFolders)
 	EXPECT_EQ(include.err, "include.script:1:11: error: cannot open include defs.h: inc/defs.h: Is a directory\n"
 		"#include \"defs.h\"\n"
 		"          ^\n"
-		"include.script:1:11: note: folders searched: \"inc\"\n");
+		"include.script:1:11: note: folders searched: \".\", \"inc\"\n");
 	command_result_t import = run({"-I", "inc", "--check", "import.script"});
 	EXPECT_EQ(import.status, 1);
 	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin: inc/icon.bin:"

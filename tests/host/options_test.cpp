@@ -82,7 +82,7 @@ TEST_F(CommandTest, ShortAndLongFormsDoTheSame)
 	}
 }
 
-TEST_F(CommandTest, IncludeDirectoriesAreSearchedInOrderAndAlone)
+TEST_F(CommandTest, IncludeDirectoriesAreSearchedInOrderAfterTheScriptsFolder)
 {
 	ASSERT_EQ(mkdir(dir.file("first").c_str(), 0755), 0);
 	ASSERT_EQ(mkdir(dir.file("second").c_str(), 0755), 0);
@@ -90,16 +90,41 @@ TEST_F(CommandTest, IncludeDirectoriesAreSearchedInOrderAndAlone)
 	write("second/defs.h", "resource(2) 2;\n");
 	write("defs.h", "resource(3) 3;\n");
 	write("main.script", "#include \"defs.h\"\n");
-	ASSERT_EQ(run({"-I", "second", "-I", "first", "-o", "a.rsrc", "main.script"}).status, 0);
+	ASSERT_EQ(run({"-I", "second", "-I", "first", "-o", "d.rsrc", "main.script"}).status, 0);
+	EXPECT_EQ(list("d.rsrc"), "'LONG' 3 4 \"\"\n");
+	ASSERT_EQ(run({"--no-local-includes", "-I", "second", "-I", "first", "-o", "a.rsrc",
+		"main.script"}).status, 0);
 	EXPECT_EQ(list("a.rsrc"), "'LONG' 2 4 \"\"\n");
-	ASSERT_EQ(run({"-I", "first", "-I", "second", "-o", "b.rsrc", "main.script"}).status, 0);
+	ASSERT_EQ(run({"--no-local-includes", "-I", "first", "-I", "second", "-o", "b.rsrc",
+		"main.script"}).status, 0);
 	EXPECT_EQ(list("b.rsrc"), "'LONG' 1 4 \"\"\n");
-	// The current folder is searched only when named.
-	command_result_t none = run({"-o", "c.rsrc", "main.script"});
+	// Without the script's folder, the current folder is searched only when named.
+	command_result_t none = run({"--no-local-includes", "-o", "c.rsrc", "main.script"});
 	EXPECT_EQ(none.status, 1);
 	EXPECT_EQ(none.err, "main.script:1:11: error: cannot open include defs.h\n"
 		"#include \"defs.h\"\n          ^\n"
 		"main.script:1:11: note: no include folders to search\n");
+}
+
+// A header's own includes and imports are looked for beside it first;
+// the note names the folders in the order searched.
+TEST_F(CommandTest, IncludesAreFoundBesideTheFileThatNamesThem)
+{
+	ASSERT_EQ(mkdir(dir.file("src").c_str(), 0755), 0);
+	ASSERT_EQ(mkdir(dir.file("src/ui").c_str(), 0755), 0);
+	ASSERT_EQ(mkdir(dir.file("inc").c_str(), 0755), 0);
+	write("src/app.script", "#include \"ui/menus.h\"\n");
+	write("src/ui/menus.h", "#include \"ids.h\"\nresource(ID) import \"icon.bin\";\n");
+	write("src/ui/ids.h", "enum { ID = 7 };\n");
+	write("inc/ids.h", "enum { ID = 8 };\n");
+	write("src/ui/icon.bin", "ncif");
+	ASSERT_EQ(run({"-I", "inc", "-o", "app.rsrc", "src/app.script"}).status, 0);
+	EXPECT_EQ(list("app.rsrc"), "'RAWT' 7 4 \"\"\n");
+	write("src/ui/menus.h", "#include \"none.h\"\n");
+	command_result_t missing = run({"-I", "inc", "-I", "src/ui", "-o", "app.rsrc", "src/app.script"});
+	EXPECT_EQ(missing.status, 1);
+	EXPECT_NE(missing.err.find("src/ui/menus.h:1:11: note: folders searched: \"src/ui\", \"inc\"\n"),
+		std::string::npos) << missing.err;
 }
 
 TEST_F(CommandTest, DecompileAndListInLongForms)

@@ -1,0 +1,92 @@
+// The search for included and imported files, and the files a compile
+// opened.
+#include "quor/opened_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "quor/interface.h"
+
+namespace quor {
+
+namespace {
+
+std::vector<std::string> opened;
+std::unordered_set<std::string> opened_set;
+
+bool local_search()
+{
+	return (flags & QUOR_LOCAL_INCLUDES) != 0;
+}
+
+// The file's folder with its final '/', or "" for a bare name.
+std::string folder_of(const char* file)
+{
+	const char* slash = strrchr(file, '/');
+	return slash == nullptr ? std::string() : std::string(file, (size_t)(slash - file + 1));
+}
+
+}  // namespace
+
+bool find_included_file(const char* name, const char* including_file, char* path)
+{
+	if (local_search()) {
+		std::string local = folder_of(including_file) + name;
+		if (local.size() < QUOR_PATH_MAX && access(local.c_str(), R_OK) == 0) {
+			memcpy(path, local.c_str(), local.size() + 1);
+			return true;
+		}
+	}
+	return open_file_from_include_dir(name, path);
+}
+
+std::vector<std::string> searched_folders(const char* including_file)
+{
+	std::vector<std::string> folders;
+	if (local_search()) {
+		std::string local = folder_of(including_file);
+		folders.push_back(local.empty() ? "." : local.substr(0, local.size() - 1));
+	}
+	for (const char* dir : include_dirs) {
+		// Each directory was stored with a '/' added; one given twice, or
+		// also the including file's, was searched once.
+		std::string folder(dir, strlen(dir) - 1);
+		if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+			folders.push_back(folder);
+	}
+	return folders;
+}
+
+void record_opened_file(const char* path)
+{
+	if (opened_set.insert(path).second)
+		opened.push_back(path);
+}
+
+void clear_opened_files()
+{
+	opened.clear();
+	opened_set.clear();
+}
+
+}  // namespace quor
+
+using namespace quor;
+
+int32_t quor_count_opened_files(void)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	return (int32_t)opened.size();
+}
+
+const char* quor_opened_file(int32_t index)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	if (index < 0 || (size_t)index >= opened.size())
+		return nullptr;
+	return opened[(size_t)index].c_str();
+}

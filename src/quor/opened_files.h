@@ -1,0 +1,27 @@
+// Finding the files that #include and import name, and the record of
+// the files a compile opened, which the host reads for its dependencies.
+#ifndef QUOR_QUOR_OPENED_FILES_H
+#define QUOR_QUOR_OPENED_FILES_H
+
+#include <string>
+#include <vector>
+
+namespace quor {
+
+// Looks name up for a file that including_file names: with
+// QUOR_LOCAL_INCLUDES, in including_file's folder first, then in the
+// include directories. On success the path found is in path
+// (QUOR_PATH_MAX characters).
+bool find_included_file(const char* name, const char* including_file, char* path);
+
+// The folders find_included_file searches, in order, as the host gave
+// them ("." for the current directory).
+std::vector<std::string> searched_folders(const char* including_file);
+
+// Each path once, in the order first opened.
+void record_opened_file(const char* path);
+void clear_opened_files();
+
+}  // namespace quor
+
+#endif
