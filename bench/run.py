@@ -53,7 +53,8 @@ def find_peers(args):
 
 def compile_command(tool, path, script, out):
 	if tool == "quor":
-		return [path, "-o", out, script]
+		# Without the preprocessor, as the peers run.
+		return [path, "--no-preprocess", "-o", out, script]
 	if tool == "llvm-rc":
 		return [path, "-no-preprocess", "-fo", out, script]
 	return [path, "--preprocessor=cat", "-i", script, "-O", "res", "-o", out]

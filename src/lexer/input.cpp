@@ -70,12 +70,16 @@ void reserve_lexbuf(size_t count)
 	lexsize = size;
 }
 
-// The value of each hexadecimal digit character; raw data is made of
-// little else, so a table beats the comparisons.
+// The value of each hexadecimal digit character, and no_digit for every
+// other character; raw data is made of little else, so a table beats the
+// comparisons.
+constexpr unsigned char no_digit = 16;
 struct hex_table_t {
 	unsigned char value[256] = {};
 	constexpr hex_table_t()
 	{
+		for (int c = 0; c < 256; c++)
+			value[c] = no_digit;
 		for (int c = '0'; c <= '9'; c++)
 			value[c] = (unsigned char)(c - '0');
 		for (int c = 'a'; c <= 'f'; c++)
@@ -107,6 +111,14 @@ data_t literal_value(const char* type_name, bool add_nul)
 		memcpy(d.ptr, lexbuf, lexcnt);
 	if (add_nul)
 		static_cast<char*>(d.ptr)[lexcnt] = '\0';
+	// A large literal's buffer goes at once rather than at the end of the
+	// file: the value is copied once more into the output, and the three
+	// copies together would be most of a compile's memory.
+	if (lexsize > lexbuf_step) {
+		free(lexbuf);
+		lexbuf = nullptr;
+		lexsize = 0;
+	}
 	return d;
 }
 
@@ -272,6 +284,12 @@ void track_end_of_file()
 	scan_position.token = scan_position.next;
 }
 
+void track_taken(const char* text, size_t length, int lines)
+{
+	yylineno += lines;
+	track_match(text, length);
+}
+
 int32_t token_column()
 {
 	size_t start = scan_position.token > scan_position.line ? scan_position.token : scan_position.line;
@@ -302,6 +320,65 @@ void addbuf_hex(const char* digits, size_t length)
 	reserve_lexbuf(length / 2);
 	for (size_t i = 0; i + 1 < length; i += 2)
 		lexbuf[lexcnt++] = (unsigned char)(hex_digit(digits[i]) << 4 | hex_digit(digits[i + 1]));
+}
+
+namespace {
+
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The four bytes of eight hexadecimal digits at once; false when any of
+// the eight characters is no digit. A byte is a digit when its range
+// checks, done on all eight at once without carries between them, say so.
+bool eight_hex_digits(const unsigned char* text, uint32_t* bytes)
+{
+	const uint64_t ones = 0x0101010101010101ull;
+	uint64_t x;
+	memcpy(&x, text, 8);
+	uint64_t seven = x & 0x7F * ones;
+	uint64_t digit = (seven + (0x80 - '0') * ones) & ~(seven + (0x7F - '9') * ones);
+	uint64_t lower = seven | 0x20 * ones;
+	uint64_t letter = (lower + (0x80 - 'a') * ones) & ~(lower + (0x7F - 'f') * ones);
+	if (((digit | letter) & ~x & 0x80 * ones) != 0x80 * ones)
+		return false;
+	uint64_t values = (x & 0x0F * ones) + (letter >> 7 & ones) * 9;
+	uint64_t pairs = (values & 0x00FF00FF00FF00FFull) << 4 | (values >> 8 & 0x00FF00FF00FF00FFull);
+	pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFull;
+	*bytes = (uint32_t)(pairs | pairs >> 16);
+	return true;
+}
+#endif
+
+}  // namespace
+
+size_t addbuf_hex_run(const char* text, const char* end)
+{
+	// In steps of a bounded size, so that the buffer grows as it fills.
+	const size_t step = 4096;
+	const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+	const unsigned char* last = reinterpret_cast<const unsigned char*>(end) - 8;
+	for (;;) {
+		reserve_lexbuf(step);
+		unsigned char* out = lexbuf + lexcnt;
+		unsigned char* full = out + step;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+		uint32_t four;
+		while (out < full && p <= last && eight_hex_digits(p, &four)) {
+			memcpy(out, &four, 4);
+			out += 4;
+			p += 8;
+		}
+#endif
+		while (out < full) {
+			unsigned high = hex_table.value[p[0]];
+			unsigned low = hex_table.value[p[1]];
+			if ((high | low) >= no_digit) {
+				lexcnt = (size_t)(out - lexbuf);
+				return (size_t)(reinterpret_cast<const char*>(p) - text);
+			}
+			*out++ = (unsigned char)(high << 4 | low);
+			p += 2;
+		}
+		lexcnt = (size_t)(out - lexbuf);
+	}
 }
 
 data_t string_value()

@@ -48,6 +48,10 @@ inline void track_match(const char* text, size_t length)
 		find_line_start(text, length);
 }
 
+// The same for text, holding lines newlines, that a rule's action took
+// from the buffer itself, as the rules would have matched it.
+void track_taken(const char* text, size_t length, int lines);
+
 // Where the string, raw literal or comment being scanned opened (its
 // last piece, for adjacent literals): a literal's token begins there, and
 // an error at its end points back at it.
@@ -89,6 +93,13 @@ bool in_include();
 // Defined beside the rules, where the scanner's state is visible.
 YY_BUFFER_STATE current_buffer();
 void enter_normal_state();
+// Takes, straight from the buffer after the last token, integer elements
+// such as "12, " and "7\n,\t": a decimal literal without a leading 0 whose
+// value is below 2^32 (so no rule reads it otherwise and no message goes
+// with it), blanks, a comma and blanks. Stops before anything else, and
+// after max elements; their values go to values. Returns how many it took.
+// The scanner goes on after them as if its rules had matched them.
+int take_integer_elements(uint32_t* values, int max);
 
 // The literal buffer that collects a string or raw literal's bytes.
 void resetbuf();
@@ -96,6 +107,10 @@ void addbuf(unsigned char byte);
 void addbuf_text(const char* text, size_t length);
 // Appends the bytes that pairs of hexadecimal digits give.
 void addbuf_hex(const char* digits, size_t length);
+// The same for every pair of digits at the start of text, which ends
+// before end in a character that is no digit (as the scanner's buffer
+// does); returns the number of characters taken, which is even.
+size_t addbuf_hex_run(const char* text, const char* end);
 // The collected bytes as a string value (a NUL added) or a raw value, in
 // a tracked block of exactly their size.
 data_t string_value();

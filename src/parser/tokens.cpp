@@ -71,6 +71,27 @@ void append_int32(data_t* run, uint64_t value)
 	run->size += 4;
 }
 
+// The elements after a run's comma that the scanner takes by hand.
+void take_elements(data_t* run)
+{
+	const int block = 256;
+	uint32_t values[block];
+	int count;
+	do {
+		count = take_integer_elements(values, block);
+		if (count == 0)
+			break;
+		size_t bytes = 4 * (size_t)count;
+		if (run->size > UINT32_MAX - bytes)
+			abort_compile(B_NO_MEMORY, "out of memory");
+		run->ptr = grow_mem(run->ptr, run->size, run->size + bytes);
+		char* out = static_cast<char*>(run->ptr) + run->size;
+		for (int i = 0; i < count; i++)
+			store_int32(out + 4 * i, values[i]);
+		run->size += (uint32_t)bytes;
+	} while (count == block);
+}
+
 int hand_out(int kind)
 {
 	note(kind);
@@ -102,6 +123,7 @@ int read_run()
 			break;
 		}
 		append_int32(&run, integer.i);
+		take_elements(&run);
 		int next = yylex();
 		if (next != INTEGER || !fits_run(yylval.i)) {
 			hold(1, {next, yylval});

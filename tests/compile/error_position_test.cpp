@@ -23,6 +23,16 @@ const std::string many_elements = [] {
 	return list;
 }();
 
+std::string repeated(const std::string& text, int count)
+{
+	std::string out;
+	for (int i = 0; i < count; i++)
+		out += text;
+	return out;
+}
+
+const std::string raw_line = "\t$\"" + repeated("0123456789abcdef", 4) + "\"\n";
+
 const position_row position_rows[] = {
 	{"unexpected token", "resource(1) 1 2;\n", 1, 15, "parse error"},
 	{"a tab counts as one", "\tresource(1) 1 2;\n", 1, 16, "parse error"},
@@ -36,6 +46,13 @@ const position_row position_rows[] = {
 		"parse error"},
 	{"far into a long line", "resource(1) array { " + many_elements + "1 1 };\n", 1, 60023,
 		"parse error"},
+	{"after integers over lines", "resource(1) array {\n  1, 2,\n  3,\r\n\t4 5 };\n", 4, 4, "parse error"},
+	{"after thousands of lines of integers", "resource(1) array {\n" + repeated("1, 22, 333,\n", 5000)
+		+ "4 4 };\n", 5002, 3, "parse error"},
+	{"odd digit of raw data joined over lines", "resource(1) $\"00\"\n  $\"11\"\r\n\f\t$\"2\";\n", 3, 5,
+		"number of characters must be even"},
+	{"odd digit after thousands of lines of raw data", "resource(1) array {\n" + repeated(raw_line, 2000)
+		+ "\t$\"abc\"\n};\n", 2002, 6, "number of characters must be even"},
 	{"odd digit of raw data", "resource(1) $\"abc\";\n", 1, 17, "number of characters must be even"},
 	{"invalid character in raw data", "resource(1) $\"ab x\";\n", 1, 17, "invalid character in raw data"},
 	{"string cut by a newline", "resource(1) \"abc\n;\n", 2, 1, "string not terminated"},
