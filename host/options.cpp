@@ -307,6 +307,10 @@ void print_help(FILE* out)
 		"own bytes and gets the resources after them. Resource files and executables\n"
 		"among the inputs add their resources as they are.\n"
 		"\n"
+		"Example: quor -D BETA -I include --depfile app.d -o app.rsrc app.script\n"
+		"compiles app.script with the macro BETA defined, looking for its includes\n"
+		"beside it and in include/, and writes the files it read to app.d.\n"
+		"\n"
 		"Exit status: 0 on success, 1 when a compile, decompile or listing failed,\n"
 		"2 for a usage error.\n",
 		out);

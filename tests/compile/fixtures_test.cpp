@@ -2,9 +2,10 @@
 // its own folder (the current directory, and "." the include directory)
 // and the result compared with NAME.expected: the output listed with its
 // bytes, or the one error line. A first line "// flags: N" sets the
-// option word. Where they exist, NAME.warnings holds the warnings, one a
-// line ("FILE:LINE:COLUMN: MESSAGE"; empty for none), and NAME.note the
-// note beside the error, in the same form (empty for none).
+// option word, and a line "// defines: A B=2" after it gives macros.
+// Where they exist, NAME.warnings holds the warnings, one a line
+// ("FILE:LINE:COLUMN: MESSAGE"; empty for none), and NAME.note the note
+// beside the error, in the same form (empty for none).
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -60,6 +61,26 @@ uint32_t flags_of(const std::string& script)
 	return script.compare(0, mark.size(), mark) == 0 ? (uint32_t)std::stoul(script.substr(mark.size())) : 0;
 }
 
+// The macros of a line "// defines: A B=2" among the script's first lines.
+std::vector<std::string> defines_of(const std::string& script)
+{
+	const std::string mark = "\n// defines: ";
+	size_t at = script.find(mark);
+	std::vector<std::string> defines;
+	if (at == std::string::npos || at > 200)
+		return defines;
+	std::string line = script.substr(at + mark.size(), script.find('\n', at + 1) - at - mark.size());
+	for (size_t start = 0; start < line.size();) {
+		size_t end = line.find(' ', start);
+		if (end == std::string::npos)
+			end = line.size();
+		if (end > start)
+			defines.push_back(line.substr(start, end - start));
+		start = end + 1;
+	}
+	return defines;
+}
+
 class Fixture : public testing::TestWithParam<std::string> {};
 
 TEST_P(Fixture, CompilesAsExpected)
@@ -72,8 +93,13 @@ TEST_P(Fixture, CompilesAsExpected)
 	TempDir out;
 	WarningLog warnings;
 	CompileResult result = in_directory(dir, [&] {
-		return compile_files({name + ".script"}, out.file("out.rsrc"), {"."},
-			flags_of(read_file(name + ".script")));
+		std::string script = read_file(name + ".script");
+		for (const std::string& define : defines_of(script))
+			EXPECT_EQ(quor_add_define(define.c_str()), 0) << define;
+		CompileResult compiled = compile_files({name + ".script"}, out.file("out.rsrc"), {"."},
+			flags_of(script));
+		quor_free_defines();
+		return compiled;
 	});
 	EXPECT_EQ(result.status == 0 ? result.listing : result.error + "\n", expected);
 	if (file_exists(base + ".warnings"))
