@@ -20,7 +20,8 @@ namespace {
 int add_line(void* listing, uint32_t type, int32_t id, const char* name, const void* data,
 	size_t size)
 {
-	append_resource_line((std::string*)listing, type, id, name, data, size, false);
+	append_resource_line((std::string*)listing, type, id, name, data, size, false,
+		quor_message_layout(data, size));
 	return 0;
 }
 

@@ -10,7 +10,10 @@ namespace quor {
 
 namespace {
 
-enum long_only_option { OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES };
+enum long_only_option {
+	OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES,
+	OPT_RAW_MESSAGES
+};
 
 const char short_options[] = ":dlo:I:D:U:msvhwW:";
 
@@ -31,6 +34,7 @@ const struct option long_options[] = {
 	{"undefine", required_argument, nullptr, 'U'},
 	{"no-preprocess", no_argument, nullptr, OPT_NO_PREPROCESS},
 	{"no-local-includes", no_argument, nullptr, OPT_NO_LOCAL_INCLUDES},
+	{"raw-messages", no_argument, nullptr, OPT_RAW_MESSAGES},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -127,6 +131,7 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 			return true;
 		case OPT_NO_PREPROCESS: options.preprocess = false; return true;
 		case OPT_NO_LOCAL_INCLUDES: options.local_includes = false; return true;
+		case OPT_RAW_MESSAGES: options.flags |= QUOR_RAW_MESSAGES; return true;
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = "unknown option " + refused_option(argv); return false;
 	}
@@ -138,6 +143,7 @@ struct mode_rule_t {
 	const char* option;
 	bool allowed_in_decompile;
 	bool allowed_in_list;
+	bool allowed_in_compile = true;
 };
 
 bool check_mode_rules(const options_t& options, bool output_given, std::string& error)
@@ -154,10 +160,15 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{options.macros_given, "-D and -U", false, false},
 		{!options.preprocess, "--no-preprocess", false, false},
 		{!options.local_includes, "--no-local-includes", false, false},
+		{(options.flags & QUOR_RAW_MESSAGES) != 0, "--raw-messages", true, false, false},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (!rule.given)
 			continue;
+		if (options.mode == run_mode::compile && !rule.allowed_in_compile) {
+			error = std::string(rule.option) + " applies only when decompiling";
+			return false;
+		}
 		if (options.mode == run_mode::decompile && !rule.allowed_in_decompile) {
 			error = std::string(rule.option) + " applies only when compiling";
 			return false;
@@ -291,12 +302,17 @@ void print_help(FILE* out)
 		"  -U, --undefine NAME  drop the macro an earlier -D defined\n"
 		"      --no-preprocess  read the scripts without the C preprocessor, which\n"
 		"                       is on by default (#define, #if, #ifdef, macros)\n"
+		"      --raw-messages   decompile: write a message that would not compile\n"
+		"                       back to the same bytes (today's platform's layout,\n"
+		"                       big-endian, padding not zero) as raw data, for a\n"
+		"                       byte-exact copy\n"
 		"      --depfile FILE   compile: also write a make-style dependency file\n"
 		"      --check          compile and report errors and warnings, write nothing\n"
 		"      --color=WHEN     colour diagnostics: auto (on a terminal, unless\n"
 		"                       NO_COLOR is set), always or never\n"
 		"  -d, --decompile      decompile instead of compiling\n"
-		"  -l, --list           list resources: type code, id, size, name\n"
+		"  -l, --list           list resources: type code, id, size, name, and for a\n"
+		"                       message its layout (1BOF, FOB1 or HMF1)\n"
 		"  -w                   show no warnings\n"
 		"  -Werror              make warnings errors: the run fails and keeps no output\n"
 		"  -v, --verbose        say what was written\n"

@@ -62,12 +62,15 @@ std::string format_type_code(uint32_t code)
 }
 
 void append_resource_line(std::string* out, uint32_t type, int32_t id, const char* name,
-	const void* data, size_t size, bool with_bytes)
+	const void* data, size_t size, bool with_bytes, const char* layout)
 {
 	*out += format_type_code(type);
 	*out += " " + std::to_string(id) + " " + std::to_string(size) + " \"";
 	append_escaped(out, name);
-	*out += "\"\n";
+	*out += "\"";
+	if (layout != nullptr)
+		*out += std::string(" message ") + layout;
+	*out += "\n";
 	if (with_bytes)
 		append_bytes(out, (const unsigned char*)data, size);
 }

@@ -58,6 +58,11 @@ typedef int32_t status_t;
  * file that names it (the script's, or the header's) before the include
  * directories, as C compilers do for quoted includes. */
 #define QUOR_LOCAL_INCLUDES  16
+/* Decompiling: a message value that would not compile back to the same
+ * bytes (one in the layout of today's platform, one flattened big-endian,
+ * one whose padding is not zero) is written as raw data instead, so that
+ * the script compiles to a byte-exact copy. */
+#define QUOR_RAW_MESSAGES    32
 
 /* The error state left by the last operation that clears it. The line
  * and column (1-based, in bytes: a tab counts as one) are where the error
@@ -146,6 +151,12 @@ QUOR_API status_t quor_write_file(const char* file, const void* bytes, size_t si
  * calls it there first. (Where the file system has unnamed files, an
  * output being written has no name, and a killed run leaves nothing.) */
 QUOR_API void quor_remove_temporaries(void);
+
+/* When the bytes are a flattened message the library reads, the name of
+ * its layout: "1BOF" (as the library writes it), "FOB1" (flattened on a
+ * big-endian machine) or "HMF1" (as today's platform writes it, read
+ * only); NULL for anything else. */
+QUOR_API const char* quor_message_layout(const void* data, size_t size);
 
 /* A short text for any status these calls return. */
 QUOR_API const char* quor_status_text(status_t status);

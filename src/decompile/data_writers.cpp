@@ -386,30 +386,14 @@ bool is_string(const void* data, size_t size)
 	return true;
 }
 
-// Writes the value as a message when it unflattens as one and the nesting
-// budget allows; false when nothing was written.
-// Whether message flattens back to exactly these bytes, as the compiler
-// would write them.
-static bool flattens_to(const BMessage& message, const void* bytes, size_t size)
-{
-	if ((size_t)message.FlattenedSize() != size)
-		return false;
-	std::string flat(size, '\0');
-	message.Flatten(&flat[0], (ssize_t)size);
-	return memcmp(flat.data(), bytes, size) == 0;
-}
-
-// Bytes under a message's own code are written as a message whenever they
-// unflatten, the platform's own loose layouts included. Under any other
-// code they are taken for a message only when the compiler would rebuild
-// them byte for byte; otherwise they stay data.
+// Writes the value as a message when it is to be read as one and the
+// nesting budget allows; false when nothing was written.
 static bool write_if_message(const char* name, type_code type, const void* bytes, size_t size)
 {
 	if (!enter_message(size))
 		return false;
 	BMessage message;
-	bool is_message = message.Unflatten((const char*)bytes, size) == B_OK &&
-		(type == B_MESSAGE_TYPE || flattens_to(message, bytes, size));
+	bool is_message = read_as_message(type, bytes, size, &message);
 	if (is_message)
 		write_message(name, message, type);
 	leave_message(size);

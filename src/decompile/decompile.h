@@ -106,8 +106,10 @@ bool is_string(const void* bytes, size_t size);
 // when that is exact, else the fewest further digits that are.
 std::string real_text(double value, bool single);
 
-// Message values. write_message removes the fields "class" and "add_on"
-// from message when it writes an archive.
+// Message values. read_as_message unflattens the bytes into message and
+// tells whether they are to be written as one; write_message removes the
+// fields "class" and "add_on" from message when it writes an archive.
+bool read_as_message(type_code type, const void* bytes, size_t size, BMessage* message);
 void write_message(const char* name, BMessage& message, type_code type);
 void write_fields(BMessage& message);
 

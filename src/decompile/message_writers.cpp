@@ -4,8 +4,36 @@
 #include <cstring>
 
 #include "decompile/decompile.h"
+#include "quor/interface.h"
 
 namespace quor {
+
+// Whether message flattens back to exactly these bytes, as the compiler
+// would write them.
+static bool flattens_to(const BMessage& message, const void* bytes, size_t size)
+{
+	if ((size_t)message.FlattenedSize() != size)
+		return false;
+	std::string flat(size, '\0');
+	message.Flatten(&flat[0], (ssize_t)size);
+	return memcmp(flat.data(), bytes, size) == 0;
+}
+
+// Bytes under a message's own code are read as a message whenever they
+// unflatten, the platform's own loose layouts included, and so are bytes
+// in the layout of today's platform under any code, whose sizes must add
+// up exactly. Other bytes are taken for a message only when the compiler
+// would rebuild them byte for byte; with QUOR_RAW_MESSAGES that holds for
+// every message, so that the script gives a byte-exact copy.
+bool read_as_message(type_code type, const void* bytes, size_t size, BMessage* message)
+{
+	const char* layout = flattened_layout(bytes, size);
+	if (layout == nullptr || message->Unflatten((const char*)bytes, size) != B_OK)
+		return false;
+	if ((flags & QUOR_RAW_MESSAGES) != 0 || (type != B_MESSAGE_TYPE && layout != later_layout))
+		return flattens_to(*message, bytes, size);
+	return true;
+}
 
 // Nested messages are unflattened into copies of their bytes; the copies
 // of the messages being written at once stay within these bounds, so that

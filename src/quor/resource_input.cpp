@@ -1,9 +1,11 @@
 // Reading a file's resources for a caller: the decompiler's way of
-// opening an input, and the public walk over what it holds.
+// opening an input, the public walk over what it holds, and the layout of
+// a value that is a message.
 #include "quor/resource_input.h"
 
 #include <mutex>
 
+#include "platform/message.h"
 #include "quor/interface.h"
 
 namespace quor {
@@ -52,4 +54,13 @@ status_t quor_read_resources(const char* path, quor_resource_fn fn, void* contex
 			break;
 	}
 	return B_OK;
+}
+
+const char* quor_message_layout(const void* data, size_t size)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	const char* layout = flattened_layout(data, size);
+	BMessage message;
+	return layout != nullptr && message.Unflatten((const char*)data, size) == B_OK ? layout
+		: nullptr;
 }

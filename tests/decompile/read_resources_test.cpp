@@ -106,4 +106,20 @@ TEST(ReadResourcesCall, FailuresAsTheDecompilerGivesThem)
 	EXPECT_EQ(quor_read_resources(dir.file("text.rsrc").c_str(), nullptr, nullptr), B_BAD_VALUE);
 }
 
+// A value is a message only when it unflattens whole; the layout comes
+// from its first bytes.
+TEST(MessageLayoutCall, NamesTheLayoutOfWhatUnflattens)
+{
+	const std::string empty("1BOF\x01\x00\x00\x12\x12\x00\x00\x00\x00\x00\x00\x00\x01\x00", 18);
+	EXPECT_STREQ(quor_message_layout(empty.data(), empty.size()), "1BOF");
+	EXPECT_EQ(quor_message_layout(empty.data(), empty.size() - 1), nullptr);
+	std::string later = "HMF1" + std::string(4, '\0') + std::string("\x01\x00\x00\x00", 4)
+		+ std::string(24, '\xFF') + std::string(12, '\0');
+	EXPECT_STREQ(quor_message_layout(later.data(), later.size()), "HMF1");
+	later[8] = 2;
+	EXPECT_EQ(quor_message_layout(later.data(), later.size()), nullptr);
+	EXPECT_EQ(quor_message_layout("2BOF", 4), nullptr);
+	EXPECT_EQ(quor_message_layout(nullptr, 0), nullptr);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "../platform/builders.h"
 #include "builders.h"
 #include "support/support.h"
 
@@ -305,6 +306,62 @@ std::vector<resource_t> messages()
 	};
 }
 
+// ---- messages in the other layouts -----------------------------------------
+
+using platform_test::later_field;
+using platform_test::later_message;
+
+// The same fields as the compiler flattens them.
+std::string as_written(uint32_t what, const std::vector<later_field>& fields)
+{
+	return message_bytes([&](BMessage& m) {
+		for (const later_field& field : fields)
+			for (const std::string& item : field.items)
+				add(m, field.name.c_str(), field.type, item);
+	}, what);
+}
+
+const std::vector<later_field> file_types = {
+	{"types", B_STRING_TYPE, {"text/plain" + NUL, "text/html" + NUL}}};
+const std::vector<later_field> widget = {
+	{"x", B_INT32_TYPE, {bytes_of<int32_t>(1)}}, {"class", B_STRING_TYPE, {"Widget" + NUL}}};
+
+// "types" = "image", flattened on a big-endian machine, padding not zero.
+const std::string big_endian_message = std::string("FOB1") + std::string(7, '\0') + "\x2E"
+	+ std::string(4, '\0') + "\x01" + "\x0B" + "CSTR" + "\x10\x05" + "types"
+	+ std::string(3, '\0') + "\x06" + "image" + NUL + "\xAA\xAA\xAA\xAA\xAA\xAA" + NUL;
+
+// Messages that do not compile back to their own bytes: in the layout of
+// today's platform under any code and nested, big-endian, loose.
+std::vector<resource_t> other_layouts()
+{
+	return {
+		{B_MESSAGE_TYPE, 1, "", later_message(0, file_types)},
+		{code("ARCV"), 2, "", later_message(code("wdgt"), widget)},
+		{B_MESSAGE_TYPE, 3, "", as_written(0, {{"inner", B_MESSAGE_TYPE,
+			{later_message(0, file_types), later_message(7, {})}}})},
+		{B_MESSAGE_TYPE, 4, "", later_message(0, {{"inner", B_MESSAGE_TYPE,
+			{later_message(0, widget)}}})},
+		{B_MESSAGE_TYPE, 5, "", big_endian_message},
+		{B_MESSAGE_TYPE, 6, "", loose_message([](BMessage& m) { m.AddString("a", "b"); })},
+	};
+}
+
+// What the compiler makes of them: the same messages in its own layout.
+std::vector<resource_t> other_layouts_rewritten()
+{
+	std::string inner = as_written(0, {{"inner", B_MESSAGE_TYPE, {as_written(0, widget)}}});
+	return {
+		{B_MESSAGE_TYPE, 1, "", as_written(0, file_types)},
+		{code("ARCV"), 2, "", as_written(code("wdgt"), widget)},
+		{B_MESSAGE_TYPE, 3, "", as_written(0, {{"inner", B_MESSAGE_TYPE,
+			{as_written(0, file_types), as_written(7, {})}}})},
+		{B_MESSAGE_TYPE, 4, "", inner},
+		{B_MESSAGE_TYPE, 5, "", as_written(0, {{"types", B_STRING_TYPE, {"image" + NUL}}})},
+		{B_MESSAGE_TYPE, 6, "", message_bytes([](BMessage& m) { m.AddString("a", "b"); })},
+	};
+}
+
 std::vector<resource_t> names()
 {
 	const std::string v = "v" + NUL;
@@ -345,7 +402,8 @@ struct flagged_case {
 
 void PrintTo(const flagged_case& f, std::ostream* out)
 {
-	*out << f.c.name << (f.flags & QUOR_SAVE_NAMES ? " with names" : "");
+	*out << f.c.name << (f.flags & QUOR_SAVE_NAMES ? " with names" : "")
+		<< (f.flags & QUOR_RAW_MESSAGES ? " with raw messages" : "");
 }
 
 std::string dump(const std::vector<resource_t>& resources)
@@ -402,12 +460,16 @@ std::vector<flagged_case> all_cases()
 	out.push_back({{"names", names, nullptr}, 0});
 	out.push_back({{"names", names, names_as_symbols}, QUOR_SAVE_NAMES});
 	out.push_back({{"messages", messages, nullptr}, QUOR_SAVE_NAMES});
+	out.push_back({{"other_layouts", other_layouts, other_layouts_rewritten}, 0});
+	out.push_back({{"other_layouts", other_layouts, nullptr}, QUOR_RAW_MESSAGES});
+	out.push_back({{"messages", messages, nullptr}, QUOR_RAW_MESSAGES});
 	return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundTrip, testing::ValuesIn(all_cases()),
 	[](const testing::TestParamInfo<flagged_case>& info) {
-		return std::string(info.param.c.name) + (info.param.flags & QUOR_SAVE_NAMES ? "_with_names" : "");
+		return std::string(info.param.c.name) + (info.param.flags & QUOR_SAVE_NAMES ? "_with_names" : "")
+			+ (info.param.flags & QUOR_RAW_MESSAGES ? "_raw" : "");
 	});
 
 // A message nested far deeper than is written as messages: the deepest

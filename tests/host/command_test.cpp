@@ -115,9 +115,56 @@ TEST_F(CommandTest, RoundTripOfPlatformFileKeepsEveryResource)
 	ASSERT_EQ(again.status, 0) << again.err;
 	EXPECT_EQ(list("pot.rsrc"),
 		"'MIMS' 1 32 \"BEOS:APP_SIG\"\n"
-		"'MSGG' 1 46 \"BEOS:FILE_TYPES\"\n"
+		"'MSGG' 1 46 \"BEOS:FILE_TYPES\" message 1BOF\n"
 		"'APPV' 1 680 \"BEOS:APP_VERSION\"\n"
 		"'APPF' 1 4 \"BEOS:APP_FLAGS\"\n");
+}
+
+// Values that unflatten are marked with their layout, whatever their type
+// code; a value that only starts like a message is not.
+TEST_F(CommandTest, ListingShowsWhichValuesAreMessagesAndTheirLayout)
+{
+	std::string data = std::string(QUOR_PLATFORM_DATA) + "/";
+	command_result_t result = run({"-l", data + "MediaPlayer.rsrc", data + "TrackerAddon.rsrc"});
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_NE(result.out.find("\n'MSGG' 1 87 \"BEOS:FILE_TYPES\" message FOB1\n"),
+		std::string::npos) << result.out;
+	EXPECT_NE(result.out.find("\n'MSGG' 1 127 \"BEOS:FILE_TYPES\" message HMF1\n"),
+		std::string::npos) << result.out;
+	EXPECT_NE(result.out.find("\n'APPF' 1 4 \"BEOS:APP_FLAGS\"\n"), std::string::npos);
+
+	write("kinds.script",
+		"resource(1) message('abcd') { \"n\" = 1 };\n"
+		"resource(2) #'DATA' message;\n"
+		"resource(3) #'MSGG' $\"31424F46\";\n"
+		"resource(4) \"1BOF\";\n");
+	ASSERT_EQ(run({"-o", "kinds.rsrc", "kinds.script"}).status, 0);
+	EXPECT_EQ(list("kinds.rsrc"),
+		"'MSGG' 1 34 \"\" message 1BOF\n"
+		"'DATA' 2 18 \"\" message 1BOF\n"
+		"'MSGG' 3 4 \"\"\n"
+		"'CSTR' 4 5 \"\"\n");
+}
+
+// With --raw-messages every value comes back byte for byte, messages in
+// the other layouts included; without it those are messages again.
+TEST_F(CommandTest, RawMessagesGiveAByteExactCopy)
+{
+	std::string fixture = std::string(QUOR_PLATFORM_DATA) + "/TrackerAddon.rsrc";
+	ASSERT_EQ(run({"-d", "--raw-messages", "-o", "raw.script", fixture}).status, 0);
+	EXPECT_NE(read("raw.script").find("\nresource(1, \"BEOS:FILE_TYPES\") #'MSGG' array\n{\n\t$\"484D4631"),
+		std::string::npos) << read("raw.script");
+	ASSERT_EQ(run({"-o", "raw.rsrc", "raw.script"}).status, 0);
+	std::string listing = list("raw.rsrc");
+	EXPECT_NE(listing.find("'MSGG' 1 127 \"BEOS:FILE_TYPES\" message HMF1\n"), std::string::npos)
+		<< listing;
+
+	ASSERT_EQ(run({"-d", "-o", "plain.script", fixture}).status, 0);
+	EXPECT_EQ(read("plain.script").find("484D4631"), std::string::npos);
+	ASSERT_EQ(run({"-o", "plain.rsrc", "plain.script"}).status, 0);
+	listing = list("plain.rsrc");
+	EXPECT_NE(listing.find("'MSGG' 1 62 \"BEOS:FILE_TYPES\" message 1BOF\n"), std::string::npos)
+		<< listing;
 }
 
 TEST_F(CommandTest, MergeKeepsTheResourcesAlreadyThere)

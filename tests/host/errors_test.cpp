@@ -52,6 +52,8 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 		{{"-Wall", "a.script"}, "quor: unknown option -Wall"},
 		{{"-l", "-w", "a.rsrc"}, "quor: -w cannot be used with -l"},
 		{{"-l", "-Werror", "a.rsrc"}, "quor: -Werror cannot be used with -l"},
+		{{"--raw-messages", "a.script"}, "quor: --raw-messages applies only when decompiling"},
+		{{"-l", "--raw-messages", "a.rsrc"}, "quor: --raw-messages cannot be used with -l"},
 	};
 	for (const usage_case_t& row : cases) {
 		std::string shown;

@@ -239,7 +239,8 @@ int walk_one(void* context, uint32_t type, int32_t id, const char* name, const v
 	size_t size)
 {
 	walked_t* walked = (walked_t*)context;
-	quor::append_resource_line(&walked->listing, type, id, name, data, size, false);
+	quor::append_resource_line(&walked->listing, type, id, name, data, size, false,
+		quor_message_layout(data, size));
 	walked->bytes.append((const char*)data, size);
 	return 0;
 }
