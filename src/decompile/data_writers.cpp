@@ -364,17 +364,6 @@ void write_raw_array(const void* data, size_t size, size_t width)
 	close_brace();
 }
 
-bool is_standard_vector_icon(type_code type, int32_t id, const char* name)
-{
-	return type == VECTOR_ICON_TYPE && id == 101 && strcmp(name, "BEOS:ICON") == 0;
-}
-
-void write_vector_icon(const void* bytes, size_t size)
-{
-	emit(quor_file, "vector_icon ");
-	write_raw_array(bytes, size, RAW_WIDTH);
-}
-
 bool is_string(const void* data, size_t size)
 {
 	const uint8_t* bytes = (const uint8_t*)data;

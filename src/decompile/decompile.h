@@ -92,11 +92,12 @@ void write_other(const char* name, type_code type, const void* bytes, size_t siz
 void write_raw(const char* name, type_code type, const void* bytes, size_t size, size_t width);
 // Bytes as an array of raw lines of width bytes, whatever their size.
 void write_raw_array(const void* bytes, size_t size, size_t width);
-// The application's vector icon is written as the built-in record, whose
-// default id and name it has; any other VICN resource takes the generic
-// form, which keeps its own id and name.
-bool is_standard_vector_icon(type_code type, int32_t id, const char* name);
-void write_vector_icon(const void* bytes, size_t size);
+// Writes a whole resource statement but its ";" when the resource is an
+// application record whose bytes a built-in type compiles to exactly
+// (signature, flags, version, file types, icons); false when nothing was
+// written.
+bool write_app_record(type_code type, int32_t id, const char* name, const void* bytes,
+	size_t size);
 
 const uint8_t* write_raw_line(const uint8_t* bytes, const uint8_t* end, size_t width);
 const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_t limit);

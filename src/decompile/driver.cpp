@@ -91,8 +91,13 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 	std::string symbol;
 	if ((flags & QUOR_SAVE_NAMES) != 0 && is_ident(name) && make_symbol(type, name, symbol)) {
 		symbol_use_t use = claim_symbol(symbol, id);
+		// The name goes too: compiled without the bit the symbol names
+		// nothing, and with it the resource would be named after the
+		// symbol.
 		if (use != SYMBOL_TAKEN) {
-			emitf(quor_file, "resource(%s) ", symbol.c_str());
+			emitf(quor_file, "resource(%s, \"", symbol.c_str());
+			write_escaped(name);
+			emit(quor_file, "\") ");
 			if (use == SYMBOL_NEW)
 				emitf(header_file, "\t%s = %ld,\n", symbol.c_str(), (long)id);
 			return;
@@ -149,10 +154,7 @@ void examine_file(const char* path)
 		reset_message_budget(length);
 		check_duplicate(path, type, id);
 		emit(quor_file, "\n");
-		if (is_standard_vector_icon(type, id, name)) {
-			emit(quor_file, "resource ");
-			write_vector_icon(bytes, length);
-		} else {
+		if (!write_app_record(type, id, name, bytes, length)) {
 			write_rsrc(type, id, name);
 			examine_data(nullptr, type, bytes, length);
 		}

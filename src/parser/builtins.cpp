@@ -59,12 +59,17 @@ struct facts_index_t {
 };
 constexpr facts_index_t facts_index;
 
-const define_t defines[] = {
+}  // namespace
+
+const define_t app_flag_defines[app_flag_define_count] = {
 	{"B_SINGLE_LAUNCH", 0},
 	{"B_MULTIPLE_LAUNCH", 1},
 	{"B_EXCLUSIVE_LAUNCH", 2},
 	{"B_BACKGROUND_APP", 4},
 	{"B_ARGV_ONLY", 8},
+};
+
+const define_t variety_defines[variety_define_count] = {
 	{"B_APPV_DEVELOPMENT", 0},
 	{"B_APPV_ALPHA", 1},
 	{"B_APPV_BETA", 2},
@@ -72,6 +77,8 @@ const define_t defines[] = {
 	{"B_APPV_GOLDEN_MASTER", 4},
 	{"B_APPV_FINAL", 5},
 };
+
+namespace {
 
 // One field of a compound built-in. A fixed-size field defaults to that
 // many zero bytes; a field with has_byte defaults to the one byte given;
@@ -192,6 +199,14 @@ void add_compound(const compound_spec_t& spec)
 
 }  // namespace
 
+compound_facts_t compound_facts(const char* name)
+{
+	for (const compound_spec_t& spec : compound_types)
+		if (strcmp(spec.name, name) == 0)
+			return {spec.code, spec.name, spec.def_id, spec.def_name};
+	return {0, nullptr, 0, nullptr};
+}
+
 type_facts_t facts_of(uint32_t code)
 {
 	for (size_t s = facts_index_t::slot_of(code);; s = (s + 1) % facts_index_t::slots) {
@@ -209,7 +224,9 @@ void init_parser()
 		add_builtin_type(t.code, t.name);
 	for (const compound_spec_t& spec : compound_types)
 		add_compound(spec);
-	for (const define_t& d : defines)
+	for (const define_t& d : app_flag_defines)
+		add_define(d.name, d.value);
+	for (const define_t& d : variety_defines)
 		add_define(d.name, d.value);
 	enum_cnt = 0;
 }

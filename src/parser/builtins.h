@@ -3,7 +3,10 @@
 #ifndef QUOR_PARSER_BUILTINS_H
 #define QUOR_PARSER_BUILTINS_H
 
+#include <cstddef>
 #include <cstdint>
+
+#include "parser/tables.h"
 
 namespace quor {
 
@@ -30,6 +33,23 @@ struct type_facts_t {
 // for codes that two names share); other_kind and width 0 for a code no
 // simple type has.
 type_facts_t facts_of(uint32_t code);
+
+// What a resource of a compound built-in gets: its code, and the id and
+// name a statement that gives none takes (def_name null for none).
+struct compound_facts_t {
+	uint32_t code;
+	const char* name;  // null: no compound built-in of the name asked for
+	int32_t def_id;
+	const char* def_name;
+};
+compound_facts_t compound_facts(const char* name);
+
+// The defines every script knows: app_flags' launch modes (the values of
+// its two low bits) and other bits, and app_version's varieties.
+constexpr size_t app_flag_define_count = 5;
+extern const define_t app_flag_defines[app_flag_define_count];
+constexpr size_t variety_define_count = 6;
+extern const define_t variety_defines[variety_define_count];
 
 // Registers the simple types, the compound built-ins and the defines.
 void init_parser();

@@ -100,4 +100,79 @@ std::string resources_block(const std::vector<resource_t>& resources)
 	return quor_test::read_file(dir.file("block.rsrc")).substr(4);
 }
 
+namespace {
+
+const type_code APPF = code("APPF"), APPV = code("APPV"), ICON = code("ICON"),
+	MICN = code("MICN"), VICN = code("VICN");
+
+// The version record: five numbers, then the short and the long text,
+// each padded with zeros to its field.
+std::string version(std::initializer_list<uint32_t> numbers, const std::string& short_info,
+	const std::string& long_info)
+{
+	std::string bytes;
+	for (uint32_t number : numbers)
+		bytes += bytes_of(number);
+	return bytes + short_info + std::string(64 - short_info.size(), '\0') + long_info
+		+ std::string(256 - long_info.size(), '\0');
+}
+
+std::string pattern(size_t size, unsigned step)
+{
+	std::string bytes;
+	for (size_t i = 0; i < size; i++)
+		bytes += (char)(i * step / 64);
+	return bytes;
+}
+
+std::string file_types(std::initializer_list<const char*> types)
+{
+	BMessage message;
+	for (const char* type : types)
+		message.AddString("types", type);
+	return flatten(message);
+}
+
+}  // namespace
+
+std::vector<resource_t> app_records()
+{
+	const std::string NUL(1, '\0');
+	return {
+		{B_MIME_STRING_TYPE, 1, "BEOS:APP_SIG", "application/x-vnd.example" + NUL},
+		{APPF, 1, "BEOS:APP_FLAGS", bytes_of<uint32_t>(8)},
+		{APPV, 1, "BEOS:APP_VERSION", version({1, 2, 0, 5, 3}, "Example",
+			"Example 1.2.0, \"the\" example")},
+		{ICON, 101, "BEOS:L:STD_ICON", pattern(1024, 5)},
+		{MICN, 101, "BEOS:M:STD_ICON", pattern(256, 9)},
+		{VICN, 101, "BEOS:ICON", "ncif" + pattern(40, 300)},
+		{B_MESSAGE_TYPE, 1, "BEOS:FILE_TYPES", file_types({"text/plain", "text/html"})},
+	};
+}
+
+std::vector<resource_t> app_records_unlike_the_types()
+{
+	const std::string NUL(1, '\0');
+	std::string version_680 = version({1, 0, 0, 0, 0}, "", "") + std::string(340, '\0');
+	std::string text_after_nul = version({1, 0, 0, 0, 0}, "", "");
+	text_after_nul[20 + 5] = 'x';
+	return {
+		// The built-in type, with what is not the default written out.
+		{B_MIME_STRING_TYPE, 2, "BEOS:APP_SIG", "application/x-vnd.other" + NUL},
+		{APPF, 1, "BEOS:APP_FLAGS", bytes_of<uint32_t>(2 | 4 | 0x100)},
+		{APPF, 3, "BEOS:APP_FLAGS", bytes_of<uint32_t>(3 | 8)},
+		{APPV, 4, "version", version({0xFFFFFFFF, 0, 7, 9, 0}, "", "")},
+		{MICN, 1, "center", pattern(256, 3)},
+		// The generic form.
+		{B_MIME_STRING_TYPE, 5, "BEOS:APP_SIG", "two" + NUL + "texts" + NUL},
+		{B_MIME_STRING_TYPE, 6, "", "unnamed" + NUL},
+		{APPF, 7, "BEOS:APP_FLAGS", bytes_of<uint16_t>(1)},
+		{APPV, 8, "BEOS:APP_VERSION", version_680},
+		{APPV, 9, "BEOS:APP_VERSION", text_after_nul},
+		{ICON, 10, "BEOS:L:STD_ICON", pattern(1023, 5)},
+		{ICON, 11, "", pattern(1024, 5)},
+		{B_MESSAGE_TYPE, 12, "BEOS:FILE_TYPES", "no message"},
+	};
+}
+
 }  // namespace decompile_test

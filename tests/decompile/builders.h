@@ -66,6 +66,16 @@ std::string elf_executable(const std::string& block);
 // file without its four-byte file magic.
 std::string resources_block(const std::vector<resource_t>& resources);
 
+// An application's records as its script gives them: signature, flags,
+// version, both icons, the vector icon and the file types, under their
+// types' default ids and names.
+std::vector<resource_t> app_records();
+
+// Records of the same types that the built-in types give only with their
+// id and name written out, or, where their bytes are not what any
+// statement of the type compiles to, not at all.
+std::vector<resource_t> app_records_unlike_the_types();
+
 }  // namespace decompile_test
 
 #endif

@@ -72,8 +72,8 @@ inputs_t raw_example()
 	return {{{B_RAW_TYPE, 5, "", std::string(40, (char)0xAB)}}};
 }
 
-// The application's icon as the built-in record; others keep their id
-// and name in the generic form.
+// The application's icon as the built-in record, with an id and name
+// other than its defaults written out; an unnamed one in the generic form.
 inputs_t vector_icons()
 {
 	std::string icon = "ncif" + std::string(36, '\x05');
@@ -85,6 +85,16 @@ inputs_t vector_icons()
 	}, {
 		{code("VICN"), 101, "BEOS:ICON", ""},
 	}};
+}
+
+inputs_t app_records_script()
+{
+	return {app_records()};
+}
+
+inputs_t app_records_unlike()
+{
+	return {app_records_unlike_the_types()};
 }
 
 inputs_t scalars()
@@ -375,6 +385,8 @@ const fixture_case cases[] = {
 	{"archive_example", 0, archive_example},
 	{"raw_example", 0, raw_example},
 	{"vector_icons", 0, vector_icons},
+	{"app_records", 0, app_records_script},
+	{"app_records_unlike", 0, app_records_unlike},
 	{"scalars", 0, scalars},
 	{"odd_sizes", 0, odd_sizes},
 	{"nonfinite", 0, nonfinite},

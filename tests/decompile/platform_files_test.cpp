@@ -37,36 +37,44 @@ TEST_P(PlatformFile, Decompiles)
 	TempDir dir;
 	ASSERT_EQ(decompile_files({path}, dir.file("app.src")), 0) << quor_test::error_line();
 	std::string script = read_file(dir.file("app.src"));
-	EXPECT_EQ(count_of(script, "\nresource("), GetParam().resources) << script;
+	EXPECT_EQ(count_of(script, "\nresource"), GetParam().resources) << script;
 	for (const std::string& line : GetParam().lines)
 		EXPECT_NE(script.find(line), std::string::npos) << line << "\n" << script;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PlatformFile, testing::Values(
 	platform_file{"Clock.rsrc", 17, {
-		"\nresource(1, \"BEOS:FILE_TYPES\") message;\n",
+		"\nresource file_types message;\n",
 		"\nresource(13, \"picture\") #'PICT' $\"",
-		"\nresource(101, \"BEOS:L:STD_ICON\") #'ICON' array\n{\n\t$\"",
-		"\nresource(1, \"BEOS:APP_FLAGS\") #'APPF' $\""}},
+		"\nresource app_signature \"application/x-vnd.Be-simpleclock\";\n",
+		"\nresource(1, \"BEOS:APP_VERSION\") #'APPV' array\n{\n\t$\"",
+		"\nresource large_icon array\n{\n\t$\"",
+		"\nresource(1, \"center\") mini_icon array\n{\n\t$\"",
+		"\nresource mini_icon array\n{\n\t$\"",
+		"\nresource app_flags B_SINGLE_LAUNCH;\n"}},
 	platform_file{"CrayonPicker.rsrc", 6, {
-		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n\t\"types\" = \"",
-		"\nresource(1, \"BEOS:APP_SIG\") #'MIMS' \""}},
+		"\nresource file_types message\n{\n"
+		"\t\"types\" = \"application/x-vnd.Be.colorPicker\"\n};\n",
+		"\nresource app_signature \"application/x-vnd.Be.CrayonColorPicker\";\n",
+		"\nresource app_flags B_MULTIPLE_LAUNCH;\n"}},
 	platform_file{"HelloWorld-ppc.rsrc", 5, {
-		"\nresource(1, \"BEOS:APP_SIG\") #'MIMS' \"",
+		"\nresource app_signature \"application/x-vnd.Be-HelloWorldSample\";\n",
 		"\nresource(1, \"BEOS:APP_VERSION\") #'APPV' array\n{\n",
-		"\nresource(101, \"BEOS:M:STD_ICON\") #'MICN' array\n{\n"}},
+		"\nresource mini_icon array\n{\n\t$\""}},
 	platform_file{"MediaPlayer.rsrc", 10, {
-		"\nresource(0, \"BEOS:L:video\") #'ICON' array\n{\n",
-		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n\t\"types\" = \""}},
+		"\nresource(0, \"BEOS:L:video\") large_icon array\n{\n\t$\"",
+		"\nresource(1, \"BEOS:M:video/quicktime\") mini_icon array\n{\n\t$\"",
+		"\nresource file_types message\n{\n\t\"types\" = \"video\",\n"
+		"\t\"types\" = \"audio\",\n\t\"types\" = \"video/quicktime\"\n};\n"}},
 	platform_file{"pot.rsrc", 4, {
-		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n\t\"types\" = \""}},
+		"\nresource file_types message\n{\n\t\"types\" = \"image\"\n};\n"}},
 	platform_file{"TrackerAddon.rsrc", 4, {
-		"\nresource(1, \"BEOS:APP_SIG\") #'MIMS' \"application/",
-		"\nresource(1, \"BEOS:FILE_TYPES\") message\n{\n"
+		"\nresource app_signature \"application/x-vnd.dw-TrackerAddon\";\n",
+		"\nresource file_types message\n{\n"
 		"\t\"types\" = \"application/octet-stream\"\n};\n"}},
 	platform_file{"letters_addon.rsrc", 2, {
-		"\nresource(101, \"BEOS:L:STD_ICON\") #'ICON' array\n{\n\t$\"",
-		"\nresource(101, \"BEOS:M:STD_ICON\") #'MICN' array\n{\n\t$\""}}),
+		"\nresource large_icon array\n{\n\t$\"",
+		"\nresource mini_icon array\n{\n\t$\""}}),
 	[](const testing::TestParamInfo<platform_file>& info) {
 		std::string name = info.param.name;
 		return name.substr(0, name.find_first_of(".-"));

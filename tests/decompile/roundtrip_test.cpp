@@ -1,9 +1,10 @@
 // Decompiling a resource file and compiling the script again gives the
-// same resources (type, id, name, bytes, order); a string value without a
-// final NUL gains one, and with names saved an identifier name comes back
-// as its header symbol.
+// same resources (type, id, name, bytes, order), with names saved too; a
+// string value without a final NUL gains one, and a message in another
+// layout comes back in the compiler's, unless kept as raw data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -383,17 +384,6 @@ std::vector<resource_t> names()
 	};
 }
 
-// With names saved, an identifier name comes back as its header symbol.
-std::vector<resource_t> names_as_symbols()
-{
-	std::vector<resource_t> out = names();
-	out[0].name = "R_CSTR_greeting";
-	out[2].name = "R_CSTR_R_";
-	out[7].name = "R_LONG_negative";
-	out[8].name = "R_1234_decimal";
-	out[12].name = "R_LONG_true";
-	return out;
-}
 
 struct flagged_case {
 	roundtrip_case c;
@@ -449,6 +439,8 @@ const roundtrip_case cases[] = {
 	{"strings_without_nul", strings_without_nul, strings_with_nul_added},
 	{"raw_data", raw_data, nullptr},
 	{"vector_icons", vector_icons, nullptr},
+	{"app_records", app_records, nullptr},
+	{"app_records_unlike", app_records_unlike_the_types, nullptr},
 	{"messages", messages, nullptr},
 };
 
@@ -458,7 +450,7 @@ std::vector<flagged_case> all_cases()
 	for (const roundtrip_case& c : cases)
 		out.push_back({c, 0});
 	out.push_back({{"names", names, nullptr}, 0});
-	out.push_back({{"names", names, names_as_symbols}, QUOR_SAVE_NAMES});
+	out.push_back({{"names", names, nullptr}, QUOR_SAVE_NAMES});
 	out.push_back({{"messages", messages, nullptr}, QUOR_SAVE_NAMES});
 	out.push_back({{"other_layouts", other_layouts, other_layouts_rewritten}, 0});
 	out.push_back({{"other_layouts", other_layouts, nullptr}, QUOR_RAW_MESSAGES});
@@ -498,17 +490,65 @@ TEST(RoundTripDeep, DeeplyNestedMessageCompilesBack)
 	EXPECT_NE(script.find("#'MSGG' \"m\" = array\n"), std::string::npos);
 }
 
-// The platform's own file whose message is flattened exactly as here.
-TEST(RoundTripPlatform, PotCompilesBackToItsResources)
+// The platform's own files, decompiled and compiled back: every resource
+// with its type, id, name and place, and its bytes, but for the messages
+// whose layout the compiler does not write (named here), which come back
+// as the same message in its own layout. With QUOR_RAW_MESSAGES those too
+// come back byte for byte.
+struct platform_roundtrip_t {
+	const char* file;
+	std::vector<int32_t> rewritten_messages;  // ids of 'MSGG' resources
+};
+
+void PrintTo(const platform_roundtrip_t& c, std::ostream* out) { *out << c.file; }
+
+std::string written_again(const std::string& message)
 {
-	std::string path = std::string(QUOR_PLATFORM_DATA) + "/pot.rsrc";
+	BMessage unflattened;
+	EXPECT_EQ(unflattened.Unflatten(message.data(), message.size()), B_OK);
+	return flatten(unflattened);
+}
+
+std::vector<resource_t> compiled_back(const std::string& path, uint32_t flags)
+{
 	TempDir dir;
 	quor_test::in_directory(dir.path(), [&] {
-		ASSERT_EQ(quor_test::decompile_files({path}, "app.src"), 0) << quor_test::error_line();
+		ASSERT_EQ(quor_test::decompile_files({path}, "app.src", flags), 0)
+			<< quor_test::error_line();
 		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {"."});
-		ASSERT_EQ(result.status, 0) << result.error;
+		ASSERT_EQ(result.status, 0) << result.error << "\n" << quor_test::read_file("app.src");
 	});
-	EXPECT_EQ(dump(read_resources(dir.file("back.rsrc"))), dump(read_resources(path)));
+	return read_resources(dir.file("back.rsrc"));
 }
+
+class RoundTripPlatform : public testing::TestWithParam<platform_roundtrip_t> {};
+
+TEST_P(RoundTripPlatform, EveryResourceComesBack)
+{
+	std::string path = std::string(QUOR_PLATFORM_DATA) + "/" + GetParam().file;
+	std::vector<resource_t> original = read_resources(path);
+	ASSERT_FALSE(original.empty());
+	std::vector<resource_t> expected = original;
+	for (resource_t& r : expected) {
+		const std::vector<int32_t>& ids = GetParam().rewritten_messages;
+		if (r.type == B_MESSAGE_TYPE && std::find(ids.begin(), ids.end(), r.id) != ids.end())
+			r.bytes = written_again(r.bytes);
+	}
+	EXPECT_EQ(dump(compiled_back(path, 0)), dump(expected));
+	EXPECT_EQ(dump(compiled_back(path, QUOR_RAW_MESSAGES)), dump(original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTripPlatform, testing::Values(
+	platform_roundtrip_t{"Clock.rsrc", {}},
+	platform_roundtrip_t{"CrayonPicker.rsrc", {1}},  // padding not zero
+	platform_roundtrip_t{"HelloWorld-ppc.rsrc", {}},
+	platform_roundtrip_t{"MediaPlayer.rsrc", {1}},   // big-endian
+	platform_roundtrip_t{"pot.rsrc", {}},
+	platform_roundtrip_t{"TrackerAddon.rsrc", {1}},  // today's platform's layout
+	platform_roundtrip_t{"letters_addon.rsrc", {}}),
+	[](const testing::TestParamInfo<platform_roundtrip_t>& info) {
+		std::string name = info.param.file;
+		return name.substr(0, name.find_first_of(".-"));
+	});
 
 }  // namespace

@@ -57,8 +57,14 @@ TEST_F(CommandTest, DecompileWithSaveNamesWritesTheHeaderBeside)
 	write("named.script", "resource(4, \"title\") \"T\";\n");
 	ASSERT_EQ(run({"-o", "named.rsrc", "named.script"}).status, 0);
 	ASSERT_EQ(run({"-d", "-s", "-o", "app.src", "named.rsrc"}).status, 0);
-	EXPECT_EQ(read("app.src"), "\n#include \"app.src.h\"\n\nresource(R_CSTR_title) \"T\";\n");
+	EXPECT_EQ(read("app.src"),
+		"\n#include \"app.src.h\"\n\nresource(R_CSTR_title, \"title\") \"T\";\n");
 	EXPECT_EQ(read("app.src.h"), "\nenum\n{\n\tR_CSTR_title = 4,\n};\n");
+	// Compiled back with or without -s, the resource keeps its name.
+	ASSERT_EQ(run({"-I", ".", "-o", "plain.rsrc", "app.src"}).status, 0);
+	ASSERT_EQ(run({"-I", ".", "-s", "-o", "named_back.rsrc", "app.src"}).status, 0);
+	EXPECT_EQ(list("plain.rsrc"), "'CSTR' 4 2 \"title\"\n");
+	EXPECT_EQ(list("named_back.rsrc"), "'CSTR' 4 2 \"title\"\n");
 }
 
 TEST_F(CommandTest, DecompileToStandardOutputLeavesNoFileBehind)

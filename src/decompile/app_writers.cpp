@@ -1,0 +1,217 @@
+// The application's records written back as the language's own built-in
+// types (app_signature, app_flags, app_version, file_types and the icons)
+// when their bytes are exactly what that type compiles to, with the id
+// and name left out where they are the type's defaults; any other record
+// keeps the generic form.
+#include <cstring>
+#include <string>
+
+#include "decompile/decompile.h"
+#include "parser/builtins.h"
+
+namespace quor {
+
+namespace {
+
+// One NUL, the last byte: what a string literal gives.
+bool is_text(const uint8_t* bytes, size_t size)
+{
+	return size >= 1 && memchr(bytes, 0, size) == bytes + size - 1;
+}
+
+// A string field of fixed size: its text, the NUL and zero bytes to its
+// end, as the compiler pads a shorter text.
+bool is_padded_text(const uint8_t* bytes, size_t size)
+{
+	const uint8_t* nul = (const uint8_t*)memchr(bytes, 0, size);
+	if (nul == nullptr)
+		return false;
+	for (const uint8_t* p = nul; p < bytes + size; p++)
+		if (*p != 0)
+			return false;
+	return true;
+}
+
+void write_text(const uint8_t* bytes)
+{
+	emit(quor_file, "\"");
+	write_escaped((const char*)bytes);
+	emit(quor_file, "\"");
+}
+
+uint32_t word_at(const uint8_t* bytes)
+{
+	uint32_t value;
+	memcpy(&value, bytes, sizeof value);
+	return value;
+}
+
+// The launch mode (the two low bits) and the other bits by their defines,
+// joined by "|"; bits no define names as one number.
+void write_app_flags(const uint8_t* bytes)
+{
+	uint32_t value = word_at(bytes);
+	uint32_t rest = value;
+	std::string text;
+	auto add = [&text](const char* part) {
+		if (!text.empty())
+			text += " | ";
+		text += part;
+	};
+	for (const define_t& define : app_flag_defines) {
+		uint32_t bits = (uint32_t)define.value;
+		uint32_t mask = bits < 4 ? 3 : bits;
+		if ((value & mask) == bits) {
+			add(define.name);
+			rest &= ~mask;
+		}
+	}
+	if (rest != 0) {
+		char number[16];
+		snprintf(number, sizeof number, "0x%X", (unsigned)rest);
+		add(number);
+	}
+	emit(quor_file, text.c_str());
+}
+
+constexpr size_t version_numbers = 5;
+constexpr size_t short_info_size = 64;
+constexpr size_t long_info_size = 256;
+constexpr size_t version_size = version_numbers * 4 + short_info_size + long_info_size;
+
+bool is_version(const uint8_t* bytes, size_t size)
+{
+	const uint8_t* infos = bytes + version_numbers * 4;
+	return size == version_size && is_padded_text(infos, short_info_size)
+		&& is_padded_text(infos + short_info_size, long_info_size);
+}
+
+const char* variety_name(uint32_t variety)
+{
+	for (const define_t& define : variety_defines)
+		if ((uint32_t)define.value == variety)
+			return define.name;
+	return nullptr;
+}
+
+void write_app_version(const uint8_t* bytes)
+{
+	static const char* const names[version_numbers] = {
+		"major", "middle", "minor", "variety", "internal"};
+	open_brace();
+	indent();
+	for (size_t i = 0; i < version_numbers; i++) {
+		uint32_t number = word_at(bytes + 4 * i);
+		const char* define = i == 3 ? variety_name(number) : nullptr;
+		if (i == 3) {
+			emit(quor_file, ",\n");
+			indent();
+		} else if (i > 0) {
+			emit(quor_file, ", ");
+		}
+		emitf(quor_file, "%s = ", names[i]);
+		if (define != nullptr)
+			emit(quor_file, define);
+		else
+			emitf(quor_file, "%lu", (unsigned long)number);
+	}
+	emit(quor_file, ",\n");
+	indent();
+	emit(quor_file, "short_info = ");
+	write_text(bytes + version_numbers * 4);
+	emit(quor_file, ",\n");
+	indent();
+	emit(quor_file, "long_info = ");
+	write_text(bytes + version_numbers * 4 + short_info_size);
+	close_brace();
+}
+
+// A record the language has a built-in type for: fixed_size 0 for one of
+// any size, fits null for any bytes, write null for raw lines. The body
+// follows the type's name directly.
+struct app_record_t {
+	const char* type_name;
+	size_t fixed_size;
+	size_t raw_width;  // icons: bytes a line
+	bool (*fits)(const uint8_t* bytes, size_t size);
+	void (*write)(const uint8_t* bytes, size_t size);
+};
+
+const app_record_t app_records[] = {
+	{"app_signature", 0, 0, is_text, [](const uint8_t* bytes, size_t) {
+		emit(quor_file, " ");
+		write_text(bytes);
+	}},
+	{"app_flags", 4, 0, nullptr, [](const uint8_t* bytes, size_t) {
+		emit(quor_file, " ");
+		write_app_flags(bytes);
+	}},
+	{"app_version", 0, 0, is_version,
+		[](const uint8_t* bytes, size_t) { write_app_version(bytes); }},
+	{"large_icon", 1024, 32, nullptr, nullptr},
+	{"mini_icon", 256, 16, nullptr, nullptr},
+	{"vector_icon", 0, 32, nullptr, nullptr},
+};
+
+// "resource", then the id and name where they are not the type's
+// defaults. An unnamed resource cannot be written so: the statement
+// would give it the type's name.
+bool write_record_start(const compound_facts_t& facts, type_code type, int32_t id,
+	const char* name)
+{
+	if (name[0] == '\0' || facts.def_name == nullptr)
+		return false;
+	if (strcmp(name, facts.def_name) != 0)
+		write_rsrc(type, id, name);
+	else if (id != facts.def_id)
+		emitf(quor_file, "resource(%ld) ", (long)id);
+	else
+		emit(quor_file, "resource ");
+	emit(quor_file, facts.name);
+	return true;
+}
+
+// The file types are a message: as such, whenever the value is written
+// as a message at all.
+bool write_file_types(type_code type, int32_t id, const char* name, const void* bytes,
+	size_t size)
+{
+	compound_facts_t facts = compound_facts("file_types");
+	if (type != facts.code || name[0] == '\0' || !enter_message(size))
+		return false;
+	BMessage message;
+	bool is_message = read_as_message(type, bytes, size, &message);
+	if (is_message) {
+		write_record_start(facts, type, id, name);
+		emit(quor_file, " ");
+		write_message(nullptr, message, type);
+	}
+	leave_message(size);
+	return is_message;
+}
+
+}  // namespace
+
+bool write_app_record(type_code type, int32_t id, const char* name, const void* data,
+	size_t size)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	for (const app_record_t& record : app_records) {
+		compound_facts_t facts = compound_facts(record.type_name);
+		if (type != facts.code || (record.fixed_size != 0 && size != record.fixed_size)
+			|| (record.fits != nullptr && !record.fits(bytes, size)))
+			continue;
+		if (!write_record_start(facts, type, id, name))
+			return false;
+		if (record.write != nullptr) {
+			record.write(bytes, size);
+		} else {
+			emit(quor_file, " ");
+			write_raw_array(bytes, size, record.raw_width);
+		}
+		return true;
+	}
+	return write_file_types(type, id, name, data, size);
+}
+
+}  // namespace quor
