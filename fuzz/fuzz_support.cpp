@@ -19,6 +19,14 @@ namespace {
 
 std::string the_dir;
 
+void remove_private_dir()
+{
+	if (!the_dir.empty())
+		remove_tree(the_dir);
+}
+
+}  // namespace
+
 void remove_tree(const std::string& path)
 {
 	struct stat st;
@@ -38,14 +46,6 @@ void remove_tree(const std::string& path)
 	}
 	rmdir(path.c_str());
 }
-
-void remove_private_dir()
-{
-	if (!the_dir.empty())
-		remove_tree(the_dir);
-}
-
-}  // namespace
 
 const std::string& private_dir()
 {

@@ -13,6 +13,9 @@ namespace quor_fuzz {
 // A fresh folder under TMPDIR (or /tmp) for this process, removed at exit.
 const std::string& private_dir();
 
+// Removes path and, for a folder, everything below it.
+void remove_tree(const std::string& path);
+
 // Writes bytes to path, replacing what it held; traps when it cannot.
 void write_bytes(const std::string& path, const void* data, size_t size);
 std::string read_bytes(const std::string& path);

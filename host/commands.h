@@ -11,6 +11,10 @@ int run_compile(const options_t& options);
 int run_decompile(const options_t& options);
 int run_list(const options_t& options);
 
+// The whole command, from its arguments to its exit status (the signal
+// handling aside, which is the process's).
+int run_command_line(int argc, char** argv);
+
 }  // namespace quor
 
 #endif

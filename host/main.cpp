@@ -1,55 +1,11 @@
 // quor: compiles resource scripts into a resource file, decompiles
 // resource files into a script, and lists what a resource file holds.
 // A thin caller of libquor's exported interface.
-#include <cstdio>
-
 #include "commands.h"
-#include "options.h"
-#include "quor.h"
-#include "report.h"
 #include "signals.h"
-
-#ifndef QUOR_TOOL_VERSION
-#define QUOR_TOOL_VERSION "unknown"
-#endif
-
-namespace {
-
-void print_version()
-{
-	printf("quor %s\nlibquor interface version %d\n", QUOR_TOOL_VERSION,
-		(int)quor_get_version());
-}
-
-int run(const quor::options_t& options)
-{
-	switch (options.mode) {
-		case quor::run_mode::compile: return quor::run_compile(options);
-		case quor::run_mode::decompile: return quor::run_decompile(options);
-		case quor::run_mode::list: return quor::run_list(options);
-	}
-	return quor::EXIT_USAGE;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-	quor::options_t options;
-	std::string error;
-	if (!quor::parse_options(argc, argv, options, error)) {
-		quor::report_usage_error(error);
-		return quor::EXIT_USAGE;
-	}
-	if (options.show_help) {
-		quor::print_help(stdout);
-		return quor::EXIT_OK;
-	}
-	if (options.show_version) {
-		print_version();
-		return quor::EXIT_OK;
-	}
-	quor::configure_reports(options);
 	quor::handle_signals();
-	return run(options);
+	return quor::run_command_line(argc, argv);
 }

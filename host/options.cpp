@@ -245,7 +245,7 @@ bool parse_options(int argc, char** argv, options_t& options, std::string& error
 	bool mode_given = false;
 	bool output_given = false;
 	opterr = 0;
-	optind = 1;
+	optind = 0;  // a full new start, also for a second parse in one process
 	int option;
 	while ((option = getopt_long(argc, argv, short_options, long_options, nullptr)) != -1) {
 		if (!apply_option(option, argv, options, mode_given, output_given, error))

@@ -93,7 +93,8 @@ extern QUOR_API char quor_err_note_msg[1024];
  * place (file, line, column as for errors; 0 when not known) and a short
  * message, valid during the call only. A null fn turns warnings off, as
  * they are at the start. Warnings change neither the output nor the
- * status. */
+ * status. The handler runs while the call holds the library's lock, so
+ * it must not call the library's functions that take it. */
 typedef void (*quor_warning_fn)(void* context, const char* file, int32_t line, int32_t column,
 	const char* message);
 QUOR_API void quor_set_warning_handler(quor_warning_fn fn, void* context);

@@ -6,6 +6,7 @@
 
 #include "lexer/lexer.h"
 #include "quor.h"
+#include "quor/interface.h"
 #include "quor/numbers_locale.h"
 
 namespace quor {
@@ -54,6 +55,7 @@ void warn(const char* format, ...)
 
 void quor_set_warning_handler(quor_warning_fn fn, void* context)
 {
+	std::lock_guard<std::mutex> hold(quor::library_lock());
 	quor::handler = fn;
 	quor::handler_context = fn != nullptr ? context : nullptr;
 }
