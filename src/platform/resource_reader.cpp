@@ -465,6 +465,12 @@ bool is_pef_file(const char* file, size_t size)
 	return starts_with((const unsigned char*)file, size, "Joy!peff");
 }
 
+bool may_hold_resources(const char* start, size_t size)
+{
+	const unsigned char* s = (const unsigned char*)start;
+	return (size >= 2 && s[0] == 'R' && s[1] == 'S') || starts_with(s, size, "Joy!") || is_elf(s, size);
+}
+
 status_t read_resource_file(const char* file, size_t size, std::vector<found_resource_t>* found)
 {
 	found->clear();

@@ -39,6 +39,11 @@ bool is_elf_file(const char* file, size_t size);
 // A PEF container ("Joy!peff"): its resources are read, never written.
 bool is_pef_file(const char* file, size_t size);
 
+// Whether the first size bytes of a file (its first four, or all of a
+// shorter one) could begin one that read_resource_file takes; when not,
+// it refuses the file whatever follows.
+bool may_hold_resources(const char* start, size_t size);
+
 // Fills found with the resources of the size bytes at file, in index
 // order. B_NOT_A_RESOURCE_FILE (and nothing found) when they hold
 // something else; never reads outside the bytes given.

@@ -302,6 +302,15 @@ status_t BResources::take_container(bool* erase)
 status_t BResources::read_file()
 {
 	if (!file_bytes_) {
+		// A file whose first bytes no container starts with is refused
+		// unread: a compile asks this of every script it is given.
+		char head[4];
+		ssize_t n;
+		do
+			n = pread(file_->Descriptor(), head, sizeof head, 0);
+		while (n < 0 && errno == EINTR);
+		if (n > 0 && !may_hold_resources(head, (size_t)n))
+			return B_NOT_A_RESOURCE_FILE;
 		status_t status = read_whole(file_->Descriptor(), &file_bytes_, &file_size_);
 		if (status != B_OK)
 			return status;
