@@ -79,11 +79,15 @@ void snapshot(const std::string& path, const std::string& prefix, std::map<std::
 	closedir(dir);
 }
 
-// A temporary file of an output: ".NAME.XXXXXX" beside it.
-bool is_temporary(const std::string& name)
+// A temporary file of an output: ".NAME.XXXXXX" beside it, and no name
+// the command line gave.
+bool is_temporary(const std::string& name, const std::vector<std::string>& words)
 {
 	size_t slash = name.rfind('/');
 	std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+	for (const std::string& word : words)
+		if (word.size() >= base.size() && word.compare(word.size() - base.size(), base.size(), base) == 0)
+			return false;
 	return base.size() > 8 && base[0] == '.' && base[base.size() - 7] == '.';
 }
 
@@ -156,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	check(status == 0 || status == 1 || status == 2, "an exit status other than 0, 1 or 2");
 	for (const auto& entry : after) {
-		check(!is_temporary(entry.first), "a temporary file was left");
+		check(!is_temporary(entry.first, words), "a temporary file was left");
 		if (status != 0 && !merging)
 			check(before.count(entry.first) != 0, "a failed run added a file");
 	}

@@ -111,7 +111,7 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 // The type and id of every resource written in this run, kept only when
 // warnings are wanted: a second resource of one type and id makes a
 // script that does not compile.
-static std::unordered_set<uint64_t> written_resources;
+static std::unordered_set<uint64_t, number_hash> written_resources;
 
 static void check_duplicate(const char* path, type_code type, int32_t id)
 {

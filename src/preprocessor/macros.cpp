@@ -9,6 +9,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/hash.h"
+
 namespace quor {
 
 namespace {
@@ -22,7 +24,7 @@ struct macro_t {
 	uint32_t id = 0;
 };
 
-std::unordered_map<std::string_view, std::unique_ptr<macro_t>> macros;
+std::unordered_map<std::string_view, std::unique_ptr<macro_t>, text_hash> macros;
 uint32_t next_id = 1;
 
 // Macro names by first character and length: most identifiers of a

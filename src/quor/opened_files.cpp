@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/hash.h"
 #include "quor/interface.h"
 
 namespace quor {
@@ -16,7 +17,7 @@ namespace quor {
 namespace {
 
 std::vector<std::string> opened;
-std::unordered_set<std::string> opened_set;
+std::unordered_set<std::string, text_hash> opened_set;
 
 bool local_search()
 {
