@@ -159,6 +159,11 @@ void clear_macros()
 	lengths = 0;
 }
 
+const bool* macro_first_chars()
+{
+	return first_chars;
+}
+
 bool may_be_macro(const char* name, size_t length)
 {
 	if (!first_chars[(unsigned char)name[0]] || (lengths & length_bit(length)) == 0)

@@ -24,6 +24,8 @@ void clear_macros();
 // Whether an identifier of the text may name a macro: a cheap test that
 // lets through every macro name and few others.
 bool may_be_macro(const char* name, size_t length);
+// For each character, whether a macro name may start with it.
+const bool* macro_first_chars();
 
 // Appends more tokens to the input from the lines that follow; false
 // when none can come.

@@ -5,6 +5,9 @@
 #include "preprocessor/preprocessor.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <deque>
 #include <memory>
 #include <string>
@@ -70,30 +73,77 @@ scan_t scan_text(const char* p, const char* end, bool& in_comment)
 	}
 }
 
-enum char_kind : uint8_t {
-	plain_char, newline_char, ident_char_start, digit_char, quote_char, dollar_char,
-	apostrophe_char, slash_char, hash_char,
+// The characters that stop the pass over plain lines, found sixteen at a
+// time while they are few.
+class stop_set_t {
+public:
+	explicit stop_set_t(const bool* first_chars)
+	{
+		memcpy(table_, first_chars, sizeof table_);
+		table_[(unsigned char)'#'] = table_[(unsigned char)'/'] = table_[(unsigned char)'\\'] = true;
+		for (int c = 0; c < 256; c++)
+			if (table_[c] && count_ < max_few)
+				few_[count_++] = (char)c;
+			else if (table_[c])
+				count_ = max_few + 1;
+		// Unused places repeat a stop, so that every place is compared.
+		for (int i = count_; i < max_few; i++)
+			few_[i] = '#';
+	}
+
+	// The first stop at or after p, or limit.
+	const char* find(const char* p, const char* limit) const
+	{
+#if defined(__SSE2__)
+		if (count_ <= max_few) {
+			__m128i wanted[max_few];
+			for (int i = 0; i < max_few; i++)
+				wanted[i] = _mm_set1_epi8(few_[i]);
+			for (; limit - p >= 16; p += 16) {
+				__m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+				__m128i hit = _mm_cmpeq_epi8(chunk, wanted[0]);
+				for (int i = 1; i < max_few; i++)
+					hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
+				int mask = _mm_movemask_epi8(hit);
+				if (mask != 0)
+					return p + __builtin_ctz((unsigned)mask);
+			}
+		}
+#endif
+		while (p < limit && !table_[(unsigned char)*p])
+			p++;
+		return p;
+	}
+
+private:
+	static constexpr int max_few = 8;
+	bool table_[256];
+	char few_[max_few] = {};
+	int count_ = 0;
 };
 
-struct char_kinds_t {
-	char_kind kind[256] = {};
-	constexpr char_kinds_t()
-	{
-		for (int c = 0; c < 256; c++) {
-			if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
-				kind[c] = ident_char_start;
-			else if (c >= '0' && c <= '9')
-				kind[c] = digit_char;
+// The line breaks in [p, end): sixteen bytes at a time, each lane
+// counting its matches up to 255 before the lanes are added up.
+int32_t count_lines(const char* p, const char* end)
+{
+	int32_t count = 0;
+#if defined(__SSE2__)
+	const __m128i newline = _mm_set1_epi8('\n');
+	const __m128i zero = _mm_setzero_si128();
+	while (end - p >= 16) {
+		__m128i lanes = zero;
+		for (int i = 0; i < 255 && end - p >= 16; i++, p += 16) {
+			__m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+			lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, newline));
 		}
-		kind['\n'] = newline_char;
-		kind['"'] = quote_char;
-		kind['$'] = dollar_char;
-		kind['\''] = apostrophe_char;
-		kind['/'] = slash_char;
-		kind['#'] = hash_char;
+		__m128i sums = _mm_sad_epu8(lanes, zero);
+		count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 	}
-};
-constexpr char_kinds_t char_kinds;
+#endif
+	for (; p < end; p++)
+		count += *p == '\n';
+	return count;
+}
 
 bool ends_in_splice(const char* p, size_t n)
 {
@@ -115,6 +165,9 @@ public:
 		out_ = buffer;
 		room_ = size;
 		drain();
+		if (pending_.empty() && !cut_ && !finished_ && raw_pos_ == raw_len_ && !raw_eof_
+				&& rest_ == nullptr && stash_ == nullptr && active())
+			read_in_place();
 		while (room_ > 0 && pending_.empty() && !cut_ && !finished_) {
 			if (!process_next())
 				finish();
@@ -285,104 +338,116 @@ private:
 	}
 
 	// Gives out at once the whole lines read ahead that need nothing done,
-	// as many as fit; false when the first does not. Most of a large
-	// script goes this way, so it is one pass over the bytes with no more
-	// than a table lookup for most of them.
+	// as many as fit; false when the first does not.
 	bool plain_block()
 	{
 		const char* start = raw_.data() + raw_pos_;
-		size_t available = std::min(raw_len_ - raw_pos_, room_);
-		const char* last = static_cast<const char*>(memrchr(start, '\n', available));
-		if (last == nullptr)
+		size_t n = plain_lines(start, std::min(raw_len_ - raw_pos_, room_));
+		if (n == 0)
 			return false;
-		const char* limit = last + 1;
-		const char* p = start;
-		const char* done = start;  // the end of the last whole line taken
-		int32_t lines = 0, done_lines = 0;
-		bool in_comment = in_comment_;
-		bool done_in_comment = in_comment;
-		bool line_start = !in_comment;
-		if (in_comment)
-			p = comment_end(p, limit, lines, in_comment);
-		while (p < limit) {
-			if (line_start) {
-				const char* q = p;
-				while (q < limit && is_blank(*q))
-					q++;
-				if (*q == '#')
-					break;
-				line_start = false;
-			}
-			switch (char_kinds.kind[(unsigned char)*p]) {
-			case plain_char:
-				p++;
-				break;
-			case newline_char:
-				if ((p - start >= 1 && p[-1] == '\\') || (p - start >= 2 && p[-1] == '\r' && p[-2] == '\\'))
-					goto stop;
-				p++;
-				lines++;
-				done = p;
-				done_lines = lines;
-				done_in_comment = false;
-				line_start = true;
-				break;
-			case ident_char_start: {
-				const char* name = p;
-				while (is_ident_char(*p))
-					p++;
-				if (may_be_macro(name, (size_t)(p - name)))
-					goto stop;
-				break;
-			}
-			case digit_char:
-				while (is_ident_char(*p) || *p == '.')
-					p++;
-				break;
-			case quote_char:
-				p = literal_end(p + 1, limit, true);
-				break;
-			case dollar_char:
-				p = p[1] == '"' ? literal_end(p + 2, limit, false) : p + 1;
-				break;
-			case apostrophe_char: {
-				token_kind kind;
-				p = token_end(p, limit, kind);
-				break;
-			}
-			case slash_char:
-				if (p[1] == '*') {
-					in_comment = true;
-					p = comment_end(p + 2, limit, lines, in_comment);
-					if (in_comment) {
-						done = limit;
-						done_lines = lines;
-						done_in_comment = true;
-					}
-				} else if (p[1] == '/') {
-					p = static_cast<const char*>(memchr(p, '\n', (size_t)(limit - p)));
-				} else {
-					p++;
-				}
-				break;
-			case hash_char:
-				if (include_end(p, limit) != nullptr)
-					goto stop;
-				p++;
-				break;
-			}
-		}
-	stop:
-		if (done == start)
-			return false;
-		size_t n = (size_t)(done - start);
 		memcpy(out_, start, n);
 		out_ += n;
 		room_ -= n;
 		raw_pos_ += n;
-		line_ += done_lines;
-		in_comment_ = done_in_comment;
 		return true;
+	}
+
+	// Reads the file straight into the scanner's buffer and leaves there
+	// the whole lines that need nothing done; the rest is read line by
+	// line from raw_.
+	void read_in_place()
+	{
+		size_t count = fread(out_, 1, room_, file_);
+		if (count == 0) {
+			if (ferror(file_))
+				abort_compile(QUOR_COMPILE_ERR, "cannot read %s", lexfile);
+			raw_eof_ = true;
+			return;
+		}
+		size_t n = plain_lines(out_, count);
+		size_t rest = count - n;
+		if (raw_.size() < rest)
+			raw_.resize(rest);
+		memcpy(raw_.data(), out_ + n, rest);
+		raw_pos_ = 0;
+		raw_len_ = rest;
+		out_ += n;
+		room_ -= n;
+	}
+
+	// The bytes of the whole lines at start that need nothing done; line_
+	// and in_comment_ move past them. Most of a large script goes this
+	// way, so only the characters that can matter stop the pass: a '#', a
+	// '/', a backslash and the first letter of a macro name. A line with
+	// a comment or a possible macro name in it (even inside a literal) is
+	// left to the line-by-line reading.
+	size_t plain_lines(const char* start, size_t available)
+	{
+		const char* last = static_cast<const char*>(memrchr(start, '\n', available));
+		if (last == nullptr)
+			return 0;
+		const char* limit = last + 1;
+		stop_set_t stops(macro_first_chars());
+		const char* p = start;
+		int32_t comment_lines = 0;
+		bool in_comment = in_comment_;
+		bool after_comment = in_comment;  // the first line is the end of a comment
+		if (in_comment) {
+			p = comment_end(p, limit, comment_lines, in_comment);
+			if (in_comment) {
+				line_ += comment_lines;
+				return (size_t)(limit - start);
+			}
+		}
+		const char* stop = limit;
+		while (p < limit) {
+			p = stops.find(p, limit);
+			if (p == limit)
+				break;
+			char c = *p;
+			if (c == '\\') {
+				if (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n')) {
+					stop = p;
+					break;
+				}
+				p++;
+			} else if (c == '#') {
+				const char* nl = static_cast<const char*>(memrchr(start, '\n', (size_t)(p - start)));
+				const char* q = nl != nullptr ? nl + 1 : start;
+				bool first_token = nl != nullptr || !after_comment;
+				while (q < p && is_blank(*q))
+					q++;
+				if ((first_token && q == p) || include_end(p, limit) != nullptr) {
+					stop = p;
+					break;
+				}
+				p++;
+			} else if (c == '/') {
+				if (p[1] == '*' || p[1] == '/') {
+					stop = p;
+					break;
+				}
+				p++;
+			} else {
+				const char* name = p;
+				while (is_ident_char(*p))
+					p++;
+				if (may_be_macro(name, (size_t)(p - name))) {
+					stop = name;
+					break;
+				}
+			}
+		}
+		const char* end = limit;
+		if (stop != limit) {
+			const char* nl = static_cast<const char*>(memrchr(start, '\n', (size_t)(stop - start)));
+			end = nl != nullptr ? nl + 1 : start;
+		}
+		if (end == start)
+			return 0;
+		in_comment_ = false;
+		line_ += count_lines(start, end);
+		return (size_t)(end - start);
 	}
 
 	// Past the "*/" that closes a comment, counting the line breaks on the
@@ -398,42 +463,6 @@ private:
 			}
 		}
 		return limit;
-	}
-
-	// Past a string or raw literal's closing quote, or at its line's end.
-	// A quote closes a string unless an odd run of backslashes is before it.
-	static const char* literal_end(const char* p, const char* limit, bool escapes)
-	{
-		// Most literals are short: a plain loop finds their end sooner
-		// than the calls that take long ones in bulk.
-		const char* from = p;
-		for (const char* short_end = std::min(limit, p + 24); p < short_end; p++) {
-			char c = *p;
-			if (c == '"')
-				return p + 1;
-			if (c == '\n')
-				return p;
-			if (c == '\\' && escapes) {
-				if (p[1] == '\n')
-					return p + 1;
-				p++;
-			}
-		}
-		for (;;) {
-			const char* quote = static_cast<const char*>(memchr(p, '"', (size_t)(limit - p)));
-			const char* stop = quote != nullptr ? quote : limit;
-			const char* nl = static_cast<const char*>(memchr(p, '\n', (size_t)(stop - p)));
-			if (nl != nullptr)
-				return nl;
-			if (quote == nullptr)
-				return limit;
-			size_t backslashes = 0;
-			while (escapes && quote - backslashes > from && quote[-1 - (long)backslashes] == '\\')
-				backslashes++;
-			if (backslashes % 2 == 0)
-				return quote + 1;
-			p = quote + 1;
-		}
 	}
 
 	// Whether a line needs nothing done: no directive, include or macro.
