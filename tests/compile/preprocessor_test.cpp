@@ -104,4 +104,58 @@ TEST_F(Preprocessor, CommentsHideDirectives)
 		"QUOR_COMPILE_ERR test.script:4: forgot to close /*..*/ comment");
 }
 
+// A script far larger than a read of the scanner, with macro uses,
+// comments and lookalikes in literals spread over it, gives the same
+// resources, and its last error the same line, as the script with the
+// macros written out compiled without the preprocessor.
+TEST_F(Preprocessor, LargeScriptsReadAsTheirExpansion)
+{
+	std::string with_macros = "#define ONE 1\n#define PAIR(a, b) a, b\n";
+	std::string written_out = "\n\n";
+	for (int i = 0; i < 3000; i++) {
+		std::string n = std::to_string(i + 10);
+		std::string line;
+		switch (i % 7) {
+		case 0: line = "resource(" + n + ") array { @ONE, $\"0A1B\", \"ONE /* // ONE\" };"; break;
+		case 1: line = "/* a comment\n   over lines ONE #define X */ resource(" + n + ") @ONE;"; break;
+		case 2: line = "resource(" + n + ") array { @PAIR(2, 3) }; // ONE"; break;
+		case 3: line = "resource(" + n + ") #'ONE_' array { $\"\", \"#include \\\"x\\\"\" };"; break;
+		case 4: line = "  # include_is_not_this\nresource(" + n + ") 'ONE!';"; break;
+		default: line = "resource(" + n + ") array { (int8)" + std::to_string(i % 100) + ", \"text\" };"; break;
+		}
+		std::string expanded = line;
+		for (size_t at; (at = expanded.find("@ONE")) != std::string::npos;)
+			expanded.replace(at, 4, "1");
+		for (size_t at; (at = expanded.find("@PAIR(2, 3)")) != std::string::npos;)
+			expanded.replace(at, 11, "2, 3");
+		for (size_t at; (at = line.find('@')) != std::string::npos;)
+			line.erase(at, 1);
+		if (i % 7 == 4) {
+			// Not a directive either way: the scanner's '#' token.
+			line = "resource(" + n + ") 'ONE!';";
+			expanded = line;
+		}
+		with_macros += line + "\n";
+		written_out += expanded + "\n";
+	}
+	with_macros += "resource(1) $\"0\";\n";
+	written_out += "resource(1) $\"0\";\n";
+	CompileResult plain = compile_text(written_out);
+	CompileResult preprocessed = compile_text(with_macros, {}, QUOR_PREPROCESS);
+	EXPECT_EQ(preprocessed.error, plain.error);
+	std::string last_line = std::to_string(2 + 3000 + 3000 / 7 + 1 + 1);
+	EXPECT_EQ(plain.error, "QUOR_COMPILE_ERR test.script:" + last_line + ": number of characters must be even");
+	// The preprocessor counts the lines it passes over on its own.
+	std::string with_error = with_macros.substr(0, with_macros.rfind("resource(1)")) + "#error end\n";
+	EXPECT_EQ(compile_text(with_error, {}, QUOR_PREPROCESS).error,
+		"QUOR_COMPILE_ERR test.script:" + last_line + ": #error end");
+	std::string ok_plain = written_out.substr(0, written_out.rfind("resource(1)"));
+	std::string ok_macros = with_macros.substr(0, with_macros.rfind("resource(1)"));
+	CompileResult a = compile_text(ok_plain);
+	CompileResult b = compile_text(ok_macros, {}, QUOR_PREPROCESS);
+	EXPECT_EQ(a.error, "");
+	EXPECT_EQ(b.listing, a.listing);
+	EXPECT_GT(a.listing.size(), 100000u);
+}
+
 }  // namespace
