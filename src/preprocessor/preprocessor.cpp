@@ -91,59 +91,64 @@ public:
 			few_[i] = '#';
 	}
 
-	// The first stop at or after p, or limit.
-	const char* find(const char* p, const char* limit) const
+	// The first stop at or after p, or limit; lines counts the line
+	// breaks passed on the way.
+	const char* find(const char* p, const char* limit, int32_t& lines) const
 	{
 #if defined(__SSE2__)
 		if (count_ <= max_few) {
 			__m128i wanted[max_few];
 			for (int i = 0; i < max_few; i++)
 				wanted[i] = _mm_set1_epi8(few_[i]);
+			const __m128i newline = _mm_set1_epi8('\n');
+			const __m128i zero = _mm_setzero_si128();
+			// Each lane counts its line breaks, up to 255 before the lanes
+			// are added up.
+			__m128i lanes = zero;
+			int in_lanes = 0;
 			for (; limit - p >= 16; p += 16) {
 				__m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 				__m128i hit = _mm_cmpeq_epi8(chunk, wanted[0]);
 				for (int i = 1; i < max_few; i++)
 					hit = _mm_or_si128(hit, _mm_cmpeq_epi8(chunk, wanted[i]));
 				int mask = _mm_movemask_epi8(hit);
-				if (mask != 0)
-					return p + __builtin_ctz((unsigned)mask);
+				if (mask != 0) {
+					lines += lane_sum(lanes);
+					const char* stop = p + __builtin_ctz((unsigned)mask);
+					for (; p < stop; p++)
+						lines += *p == '\n';
+					return stop;
+				}
+				lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, newline));
+				if (++in_lanes == 255) {
+					lines += lane_sum(lanes);
+					lanes = zero;
+					in_lanes = 0;
+				}
 			}
+			lines += lane_sum(lanes);
 		}
 #endif
-		while (p < limit && !table_[(unsigned char)*p])
-			p++;
+		for (; p < limit && !table_[(unsigned char)*p]; p++)
+			lines += *p == '\n';
 		return p;
 	}
 
 private:
 	static constexpr int max_few = 8;
+
+#if defined(__SSE2__)
+	static int32_t lane_sum(__m128i lanes)
+	{
+		__m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+		return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+	}
+#endif
+
 	bool table_[256];
 	char few_[max_few] = {};
 	int count_ = 0;
 };
-
-// The line breaks in [p, end): sixteen bytes at a time, each lane
-// counting its matches up to 255 before the lanes are added up.
-int32_t count_lines(const char* p, const char* end)
-{
-	int32_t count = 0;
-#if defined(__SSE2__)
-	const __m128i newline = _mm_set1_epi8('\n');
-	const __m128i zero = _mm_setzero_si128();
-	while (end - p >= 16) {
-		__m128i lanes = zero;
-		for (int i = 0; i < 255 && end - p >= 16; i++, p += 16) {
-			__m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-			lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, newline));
-		}
-		__m128i sums = _mm_sad_epu8(lanes, zero);
-		count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-	}
-#endif
-	for (; p < end; p++)
-		count += *p == '\n';
-	return count;
-}
 
 bool ends_in_splice(const char* p, size_t n)
 {
@@ -157,11 +162,10 @@ public:
 
 	size_t read(char* buffer, size_t size)
 	{
-		if (pending_pos_ == pending_.size()) {
-			pending_.clear();
-			pending_pos_ = 0;
+		// A new read means the scanner has taken all that was given out,
+		// an include's text too.
+		if (pending_.empty())
 			cut_ = false;
-		}
 		out_ = buffer;
 		room_ = size;
 		drain();
@@ -209,6 +213,10 @@ private:
 		out_ += n;
 		room_ -= n;
 		pending_pos_ += n;
+		if (pending_pos_ == pending_.size()) {
+			pending_.clear();
+			pending_pos_ = 0;
+		}
 	}
 
 	void emit(const char* text, size_t n)
@@ -389,19 +397,19 @@ private:
 		const char* limit = last + 1;
 		stop_set_t stops(macro_first_chars());
 		const char* p = start;
-		int32_t comment_lines = 0;
+		int32_t lines = 0;  // the line breaks before p
 		bool in_comment = in_comment_;
 		bool after_comment = in_comment;  // the first line is the end of a comment
 		if (in_comment) {
-			p = comment_end(p, limit, comment_lines, in_comment);
+			p = comment_end(p, limit, lines, in_comment);
 			if (in_comment) {
-				line_ += comment_lines;
+				line_ += lines;
 				return (size_t)(limit - start);
 			}
 		}
 		const char* stop = limit;
 		while (p < limit) {
-			p = stops.find(p, limit);
+			p = stops.find(p, limit, lines);
 			if (p == limit)
 				break;
 			char c = *p;
@@ -446,7 +454,7 @@ private:
 		if (end == start)
 			return 0;
 		in_comment_ = false;
-		line_ += count_lines(start, end);
+		line_ += lines;
 		return (size_t)(end - start);
 	}
 
