@@ -30,13 +30,6 @@ struct number_hash {
 	size_t operator()(uint64_t value) const { return keyed_hash(value); }
 };
 
-struct resource_key_hash {
-	size_t operator()(const std::pair<type_code, int32_t>& key) const
-	{
-		return keyed_hash((uint64_t)key.first << 32 | (uint32_t)key.second);
-	}
-};
-
 // The longest bucket chain of an unordered container, which a lookup may
 // have to walk.
 template <typename Map>

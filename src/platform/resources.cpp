@@ -320,20 +320,28 @@ status_t BResources::read_file()
 	if (status != B_OK)
 		return status;
 	resources_.reserve(found.size());
-	index_.reserve(found.size());
+	index_.reserve(found.size() / 8 + 1);
 	for (const found_resource_t& entry : found) {
 		const void* nul = memchr(entry.name, '\0', entry.name_size);
 		size_t length = nul ? (size_t)((const char*)nul - entry.name) : entry.name_size;
 		resources_.push_back({entry.type, entry.id, std::string(entry.name, length),
 			entry.data, entry.size, nullptr});
-		index_.emplace(std::make_pair(entry.type, entry.id), resources_.size() - 1);
+		uint32_t& at = index_[run_key(entry.type, entry.id)].at[(uint32_t)entry.id & 7];
+		if (at == 0)  // the first of two with the same type and id is the one found
+			at = (uint32_t)resources_.size();
 	}
 	return B_OK;
 }
 
+uint32_t BResources::position_of(type_code type, int32_t id) const
+{
+	auto found = index_.find(run_key(type, id));
+	return found == index_.end() ? 0 : found->second.at[(uint32_t)id & 7];
+}
+
 bool BResources::HasResource(type_code type, int32_t id) const
 {
-	return index_.count(std::make_pair(type, id)) != 0;
+	return position_of(type, id) != 0;
 }
 
 status_t BResources::AddResource(type_code type, int32_t id, const void* data,
@@ -349,13 +357,17 @@ status_t BResources::AddResource(type_code type, int32_t id, const void* data,
 		return B_NO_MEMORY;
 	if (length > 0)
 		memcpy(copy.get(), data, length);
-	auto key = std::make_pair(type, id);
-	auto found = index_.find(key);
-	if (found == index_.end()) {
-		resources_.push_back({type, id, std::string(), nullptr, 0, nullptr});
-		found = index_.emplace(key, resources_.size() - 1).first;
+	uint64_t key = run_key(type, id);
+	if (last_run_ == nullptr || key != last_run_key_) {
+		last_run_ = &index_[key];  // entries stay where they are when the table grows
+		last_run_key_ = key;
 	}
-	Resource& resource = resources_[found->second];
+	uint32_t& at = last_run_->at[(uint32_t)id & 7];
+	if (at == 0) {
+		resources_.push_back({type, id, std::string(), nullptr, 0, nullptr});
+		at = (uint32_t)resources_.size();
+	}
+	Resource& resource = resources_[at - 1];
 	resource.name = std::move(text);
 	resource.data = copy.get();
 	resource.size = length;
@@ -382,10 +394,10 @@ bool BResources::GetResourceInfo(int32_t index, type_code* type, int32_t* id,
 
 const void* BResources::LoadResource(type_code type, int32_t id, size_t* outSize) const
 {
-	auto found = index_.find(std::make_pair(type, id));
-	if (found == index_.end())
+	uint32_t at = position_of(type, id);
+	if (at == 0)
 		return nullptr;
-	return LoadResourceAt((int32_t)found->second, outSize);
+	return LoadResourceAt((int32_t)(at - 1), outSize);
 }
 
 const void* BResources::LoadResourceAt(int32_t index, size_t* outSize) const
@@ -430,6 +442,7 @@ void BResources::Unset()
 	replacement_.Discard();
 	resources_.clear();
 	index_.clear();
+	last_run_ = nullptr;
 	file_bytes_.reset();
 	file_size_ = 0;
 	in_elf_ = false;

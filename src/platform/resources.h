@@ -96,8 +96,22 @@ private:
 	// Hashed, not ordered: every resource added or loaded looks itself up,
 	// and a tree of a million entries makes each lookup a chain of cache
 	// misses. The hash is keyed, so that ids chosen to share a bucket
-	// cannot make the lookups walk each other.
-	std::unordered_map<std::pair<type_code, int32_t>, size_t, quor::resource_key_hash> index_;
+	// cannot make the lookups walk each other. Ids eight to an entry:
+	// scripts number their resources in runs, and a run's lookups then
+	// meet one entry instead of scattering over the whole table.
+	struct index_run_t {
+		uint32_t at[8] = {};  // position + 1 of the resource with that id; 0 for none
+	};
+	using index_t = std::unordered_map<uint64_t, index_run_t, quor::number_hash>;
+	static uint64_t run_key(type_code type, int32_t id)
+	{
+		return (uint64_t)type << 29 | (uint32_t)id >> 3;
+	}
+	uint32_t position_of(type_code type, int32_t id) const;
+	index_t index_;
+	// The run of the last resource added: the next one is mostly beside it.
+	uint64_t last_run_key_ = 0;
+	index_run_t* last_run_ = nullptr;
 };
 
 #endif
