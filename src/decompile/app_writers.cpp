@@ -153,6 +153,23 @@ const app_record_t app_records[] = {
 	{"vector_icon", 0, 32, nullptr, nullptr},
 };
 
+constexpr size_t app_record_count = sizeof app_records / sizeof app_records[0];
+
+// The records' built-in facts, looked up by name once: every resource of
+// a decompile is held against each record.
+const compound_facts_t& record_facts(size_t record)
+{
+	static const struct facts_t {
+		compound_facts_t of[app_record_count];
+		facts_t()
+		{
+			for (size_t i = 0; i < app_record_count; i++)
+				of[i] = compound_facts(app_records[i].type_name);
+		}
+	} facts;
+	return facts.of[record];
+}
+
 // "resource", then the id and name where they are not the type's
 // defaults. An unnamed resource cannot be written so: the statement
 // would give it the type's name.
@@ -176,7 +193,7 @@ bool write_record_start(const compound_facts_t& facts, type_code type, int32_t i
 bool write_file_types(type_code type, int32_t id, const char* name, const void* bytes,
 	size_t size)
 {
-	compound_facts_t facts = compound_facts("file_types");
+	static const compound_facts_t facts = compound_facts("file_types");
 	if (type != facts.code || name[0] == '\0' || !enter_message(size))
 		return false;
 	BMessage message;
@@ -196,8 +213,9 @@ bool write_app_record(type_code type, int32_t id, const char* name, const void* 
 	size_t size)
 {
 	const uint8_t* bytes = (const uint8_t*)data;
-	for (const app_record_t& record : app_records) {
-		compound_facts_t facts = compound_facts(record.type_name);
+	for (size_t i = 0; i < app_record_count; i++) {
+		const app_record_t& record = app_records[i];
+		const compound_facts_t& facts = record_facts(i);
 		if (type != facts.code || (record.fixed_size != 0 && size != record.fixed_size)
 			|| (record.fits != nullptr && !record.fits(bytes, size)))
 			continue;

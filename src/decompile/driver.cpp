@@ -11,7 +11,6 @@
 #include <string>
 #include <new>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "decompile/decompile.h"
 #include "platform/hash.h"
@@ -110,15 +109,20 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 
 // The type and id of every resource written in this run, kept only when
 // warnings are wanted: a second resource of one type and id makes a
-// script that does not compile.
-static std::unordered_set<uint64_t, number_hash> written_resources;
+// script that does not compile. Ids eight to an entry, one bit each, as
+// in the resource index: a run of ids meets one entry.
+static std::unordered_map<uint64_t, uint8_t, number_hash> written_resources;
 
 static void check_duplicate(const char* path, type_code type, int32_t id)
 {
 	if (!warnings_wanted())
 		return;
 	try {
-		if (written_resources.insert((uint64_t)type << 32 | (uint32_t)id).second)
+		uint8_t& seen = written_resources[(uint64_t)type << 29 | (uint32_t)id >> 3];
+		uint8_t bit = (uint8_t)(1u << ((uint32_t)id & 7));
+		bool first = (seen & bit) == 0;
+		seen |= bit;
+		if (first)
 			return;
 	} catch (const std::bad_alloc&) {
 		return;  // a warning is never worth a failed run

@@ -326,11 +326,21 @@ status_t BResources::read_file()
 		size_t length = nul ? (size_t)((const char*)nul - entry.name) : entry.name_size;
 		resources_.push_back({entry.type, entry.id, std::string(entry.name, length),
 			entry.data, entry.size, nullptr});
-		uint32_t& at = index_[run_key(entry.type, entry.id)].at[(uint32_t)entry.id & 7];
+		uint32_t& at = index_slot(entry.type, entry.id);
 		if (at == 0)  // the first of two with the same type and id is the one found
 			at = (uint32_t)resources_.size();
 	}
 	return B_OK;
+}
+
+uint32_t& BResources::index_slot(type_code type, int32_t id)
+{
+	uint64_t key = run_key(type, id);
+	if (last_run_ == nullptr || key != last_run_key_) {
+		last_run_ = &index_[key];  // entries stay where they are when the table grows
+		last_run_key_ = key;
+	}
+	return last_run_->at[(uint32_t)id & 7];
 }
 
 uint32_t BResources::position_of(type_code type, int32_t id) const
@@ -357,12 +367,7 @@ status_t BResources::AddResource(type_code type, int32_t id, const void* data,
 		return B_NO_MEMORY;
 	if (length > 0)
 		memcpy(copy.get(), data, length);
-	uint64_t key = run_key(type, id);
-	if (last_run_ == nullptr || key != last_run_key_) {
-		last_run_ = &index_[key];  // entries stay where they are when the table grows
-		last_run_key_ = key;
-	}
-	uint32_t& at = last_run_->at[(uint32_t)id & 7];
+	uint32_t& at = index_slot(type, id);
 	if (at == 0) {
 		resources_.push_back({type, id, std::string(), nullptr, 0, nullptr});
 		at = (uint32_t)resources_.size();

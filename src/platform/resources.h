@@ -108,8 +108,11 @@ private:
 		return (uint64_t)type << 29 | (uint32_t)id >> 3;
 	}
 	uint32_t position_of(type_code type, int32_t id) const;
+	// Where the position of the resource with this type and id goes.
+	uint32_t& index_slot(type_code type, int32_t id);
 	index_t index_;
-	// The run of the last resource added: the next one is mostly beside it.
+	// The run of the last resource added or read: the next one is mostly
+	// beside it.
 	uint64_t last_run_key_ = 0;
 	index_run_t* last_run_ = nullptr;
 };
