@@ -55,11 +55,15 @@ std::string build_info_table(const std::vector<Resource>& resources, const words
 {
 	std::unordered_map<type_code, size_t, quor::number_hash> block_of;
 	std::vector<std::vector<size_t>> blocks;
+	size_t block = 0;
 	for (size_t i = 0; i < resources.size(); i++) {
-		auto placed = block_of.emplace(resources[i].type, blocks.size());
-		if (placed.second)
-			blocks.emplace_back();
-		blocks[placed.first->second].push_back(i);
+		if (i == 0 || resources[i].type != resources[i - 1].type) {  // mostly, types come in runs
+			auto placed = block_of.emplace(resources[i].type, blocks.size());
+			if (placed.second)
+				blocks.emplace_back();
+			block = placed.first->second;
+		}
+		blocks[block].push_back(i);
 	}
 	std::string table;
 	for (const std::vector<size_t>& block : blocks) {
@@ -345,7 +349,10 @@ uint32_t& BResources::index_slot(type_code type, int32_t id)
 
 uint32_t BResources::position_of(type_code type, int32_t id) const
 {
-	auto found = index_.find(run_key(type, id));
+	uint64_t key = run_key(type, id);
+	if (last_run_ != nullptr && key == last_run_key_)
+		return last_run_->at[(uint32_t)id & 7];
+	auto found = index_.find(key);
 	return found == index_.end() ? 0 : found->second.at[(uint32_t)id & 7];
 }
 
