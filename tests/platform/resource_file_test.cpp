@@ -189,6 +189,47 @@ TEST(ResourceSet, MergeKeepsTheFilesResources)
 		"'RAWT' 3 1 \"\"\n  7a\n");
 }
 
+// Ids beside each other share the index's entries: every id around the
+// edges of those entries, negative ones and the extremes, in two types
+// added in turn, is found with its own bytes, and its neighbours not.
+TEST(ResourceSet, NeighbouringIdsAndTypesAreFoundApart)
+{
+	BResources resources;
+	const int32_t ids[] = {INT32_MIN, INT32_MIN + 7, -9, -8, -1, 0, 7, 8, 15, 16, INT32_MAX};
+	for (int32_t id : ids)
+		for (type_code type : {B_INT32_TYPE, B_INT32_TYPE + 1}) {
+			std::string bytes = word((uint32_t)id) + word(type);
+			ASSERT_EQ(resources.AddResource(type, id, bytes.data(), bytes.size(), nullptr), B_OK);
+		}
+	for (int32_t id : ids)
+		for (type_code type : {B_INT32_TYPE, B_INT32_TYPE + 1}) {
+			size_t size = 0;
+			const void* data = resources.LoadResource(type, id, &size);
+			ASSERT_NE(data, nullptr) << id;
+			EXPECT_EQ(std::string((const char*)data, size), word((uint32_t)id) + word(type)) << id;
+			EXPECT_FALSE(resources.HasResource(type + 2, id)) << id;
+		}
+	for (int32_t absent : {INT32_MIN + 1, -7, -2, 1, 6, 9, 14, 17, INT32_MAX - 1})
+		EXPECT_FALSE(resources.HasResource(B_INT32_TYPE, absent)) << absent;
+}
+
+// Two resources of one type and id in a file: the first is the one found.
+TEST(ResourceSet, OfTwoWithOneTypeAndIdTheFirstIsFound)
+{
+	temp_dir dir;
+	std::string path = dir.file("twice.rsrc");
+	table_builder table;
+	table.type(B_STRING_TYPE).info(5, 1, "one").info(5, 2, "two").sep();
+	write_file(path, rs_file(build_block({"first", "second"}, table.with_checksum())));
+	BFile file(path.c_str(), B_READ_ONLY);
+	BResources resources;
+	ASSERT_EQ(resources.SetTo(&file, false), B_OK);
+	size_t size = 0;
+	const void* data = resources.LoadResource(B_STRING_TYPE, 5, &size);
+	ASSERT_NE(data, nullptr);
+	EXPECT_EQ(std::string((const char*)data, size), "first");
+}
+
 TEST(ResourceSet, ErasedOutputStartsEmptyButOldContentStaysUntilSync)
 {
 	temp_dir dir;
