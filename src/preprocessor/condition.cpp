@@ -64,6 +64,16 @@ private:
 	const tokens_t& tokens_;
 	int32_t line_;
 	size_t at_ = 0;
+	// Parentheses and prefix operators nest by recursion; a bound keeps a
+	// hostile line from exhausting the stack.
+	static constexpr int depth_limit = 256;
+	int depth_ = 0;
+
+	void enter()
+	{
+		if (++depth_ > depth_limit)
+			preprocessor_error(line_, "#if expression nested more than %d deep", depth_limit);
+	}
 
 	[[noreturn]] void fail()
 	{
@@ -164,6 +174,14 @@ private:
 	}
 
 	int64_t unary(bool live)
+	{
+		enter();
+		int64_t v = prefixed(live);
+		depth_--;
+		return v;
+	}
+
+	int64_t prefixed(bool live)
 	{
 		if (accept("-"))
 			return (int64_t)(0 - (uint64_t)unary(live));

@@ -244,6 +244,7 @@ public:
 private:
 	std::deque<token_t> input_;
 	const token_source_t* more_;
+	int depth_ = 0;
 
 	bool fill()
 	{
@@ -315,10 +316,18 @@ private:
 			std::make_move_iterator(tokens.end()));
 	}
 
-	static tokens_t expanded(const tokens_t& arg)
+	// An argument is expanded by an expander of its own, so invocations
+	// nested in arguments nest calls; a bound keeps a hostile line from
+	// exhausting the stack.
+	tokens_t expanded(const tokens_t& arg, const invocation_t& call)
 	{
+		static constexpr int depth_limit = 200;
+		if (depth_ >= depth_limit)
+			preprocessor_error(call.name->line, "macro arguments nested more than %d deep", depth_limit);
 		tokens_t out;
-		expander_t(std::deque<token_t>(arg.begin(), arg.end()), nullptr).run(out);
+		expander_t inner(std::deque<token_t>(arg.begin(), arg.end()), nullptr);
+		inner.depth_ = depth_ + 1;
+		inner.run(out);
 		return out;
 	}
 
@@ -381,7 +390,7 @@ private:
 						append(out, call.args[p], b.space);
 				} else {
 					if (!done[p]) {
-						expanded_args[p] = expanded(call.args[p]);
+						expanded_args[p] = expanded(call.args[p], call);
 						done[p] = true;
 					}
 					append(out, expanded_args[p], b.space);
