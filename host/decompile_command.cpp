@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "library_run.h"
 #include "private_folder.h"
@@ -68,6 +67,25 @@ int decompile_to_stdout(const options_t& options, const warnings_t& warnings)
 	return EXIT_OK;
 }
 
+// A failed decompile leaves an older script as it was, and so must a run
+// that -Werror fails: the warnings are looked for in a private copy
+// first, and the script is written only when there are none. True when
+// the run must stop, with the reason reported.
+bool fails_privately(const options_t& options, const warnings_t& warnings)
+{
+	private_folder_t folder;
+	if (!folder.ok()) {
+		report_file_error("temporary folder", folder.error());
+		return true;
+	}
+	std::string script = folder.file("decompiled.script");
+	if (quor_decompile(script.c_str()) != 0) {
+		report_library_error(options.output, script, options.output);
+		return true;
+	}
+	return warnings.fail_run();
+}
+
 std::string written_files(const options_t& options)
 {
 	if ((options.flags & QUOR_SAVE_NAMES) == 0)
@@ -90,14 +108,10 @@ int run_decompile(const options_t& options)
 	if ((options.flags & QUOR_SAVE_NAMES) != 0
 		&& !check_output_path(options.output + ".h", options.inputs))
 		return EXIT_FAILED;
+	if (options.warnings_are_errors && fails_privately(options, warnings))
+		return EXIT_FAILED;
 	if (quor_decompile(options.output.c_str()) != 0) {
 		report_library_error(options.output);
-		return EXIT_FAILED;
-	}
-	if (warnings.fail_run()) {
-		unlink(options.output.c_str());
-		if ((options.flags & QUOR_SAVE_NAMES) != 0)
-			unlink((options.output + ".h").c_str());
 		return EXIT_FAILED;
 	}
 	if (options.verbose)

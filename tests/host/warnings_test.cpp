@@ -151,6 +151,17 @@ TEST_F(CommandTest, DecompileWarnsOfATypeAndIdGivenTwice)
 	EXPECT_EQ(to_file.err, warning + WERROR_SAYS);
 	EXPECT_FALSE(exists("x.script"));
 	EXPECT_FALSE(exists("x.script.h"));
+	// A script the user already has stays as it was, as after any failed
+	// decompile; without warnings -Werror writes it as usual.
+	write("kept.script", "hand written\n");
+	write("kept.script.h", "enum {};\n");
+	command_result_t kept = run({"-d", "-s", "-Werror", "-o", "kept.script", "a.rsrc", "b.rsrc"});
+	EXPECT_EQ(kept.status, 1);
+	EXPECT_EQ(kept.err, warning + WERROR_SAYS);  // each warning once
+	EXPECT_EQ(read("kept.script"), "hand written\n");
+	EXPECT_EQ(read("kept.script.h"), "enum {};\n");
+	EXPECT_EQ(run({"-d", "-Werror", "-o", "kept.script", "a.rsrc"}).status, 0);
+	EXPECT_EQ(read("kept.script"), "\nresource(1) 7;\n");
 }
 
 }  // namespace
