@@ -43,19 +43,29 @@ bool copy_to_stdout(const std::string& path, std::string& error)
 	return ok;
 }
 
+// Decompiles into a file of the private folder, set in *script; true when
+// that succeeded and -Werror finds nothing to fail on, with what failed
+// reported under the name the user gave.
+bool decompile_aside(private_folder_t& folder, const std::string& shown,
+	const warnings_t& warnings, std::string* script)
+{
+	if (!folder.ok()) {
+		report_file_error("temporary folder", folder.error());
+		return false;
+	}
+	*script = folder.file("decompiled.script");
+	if (quor_decompile(script->c_str()) != 0) {
+		report_library_error(shown, *script, shown);
+		return false;
+	}
+	return !warnings.fail_run();
+}
+
 int decompile_to_stdout(const options_t& options, const warnings_t& warnings)
 {
 	private_folder_t folder;
-	if (!folder.ok()) {
-		report_file_error("temporary folder", folder.error());
-		return EXIT_FAILED;
-	}
-	std::string script = folder.file("decompiled.script");
-	if (quor_decompile(script.c_str()) != 0) {
-		report_library_error(STANDARD_OUTPUT, script, STANDARD_OUTPUT);
-		return EXIT_FAILED;
-	}
-	if (warnings.fail_run())
+	std::string script;
+	if (!decompile_aside(folder, STANDARD_OUTPUT, warnings, &script))
 		return EXIT_FAILED;
 	std::string error;
 	if (!copy_to_stdout(script, error)) {
@@ -69,21 +79,12 @@ int decompile_to_stdout(const options_t& options, const warnings_t& warnings)
 
 // A failed decompile leaves an older script as it was, and so must a run
 // that -Werror fails: the warnings are looked for in a private copy
-// first, and the script is written only when there are none. True when
-// the run must stop, with the reason reported.
+// first, and the script is written only when there are none.
 bool fails_privately(const options_t& options, const warnings_t& warnings)
 {
 	private_folder_t folder;
-	if (!folder.ok()) {
-		report_file_error("temporary folder", folder.error());
-		return true;
-	}
-	std::string script = folder.file("decompiled.script");
-	if (quor_decompile(script.c_str()) != 0) {
-		report_library_error(options.output, script, options.output);
-		return true;
-	}
-	return warnings.fail_run();
+	std::string script;
+	return !decompile_aside(folder, options.output, warnings, &script);
 }
 
 std::string written_files(const options_t& options)
