@@ -52,7 +52,7 @@ void unlink_block(block_header* h)
 
 }  // namespace
 
-void* alloc_mem(size_t size)
+static void check_size(size_t size)
 {
 	if (size > SIZE_MAX - sizeof(block_header))
 		abort_compile(B_NO_MEMORY, "out of memory");
@@ -62,6 +62,11 @@ void* alloc_mem(size_t size)
 	if (size > (size_t)QUOR_ALLOC_LIMIT)
 		abort_compile(B_NO_MEMORY, "out of memory");
 #endif
+}
+
+void* alloc_mem(size_t size)
+{
+	check_size(size);
 	if (size <= small_size && small_blocks != nullptr) {
 		block_header* h = small_blocks;
 		small_blocks = h->next;
@@ -98,11 +103,40 @@ void* grow_mem(void* block, size_t used, size_t needed)
 		return block;
 	size_t capacity = block == nullptr ? 0 : header_of(block)->capacity;
 	size_t grown = capacity > SIZE_MAX / 2 ? needed : capacity * 2;
-	void* fresh = alloc_mem(grown > needed ? grown : needed);
-	if (used > 0)
-		memcpy(fresh, block, used);
-	free_mem(block);
-	return fresh;
+	if (block == nullptr || used == 0) {
+		void* fresh = alloc_mem(grown > needed ? grown : needed);
+		free_mem(block);
+		return fresh;
+	}
+	return resize_mem(block, grown > needed ? grown : needed);
+}
+
+void* resize_mem(void* block, size_t size)
+{
+	if (block == nullptr)
+		return alloc_mem(size);
+	check_size(size);
+	if (size < small_size)
+		size = small_size;
+	block_header* h = header_of(block);
+	if (h->capacity == size)
+		return block;
+	// A block that realloc cannot move stays linked where it was, and the
+	// sweep frees it after the abort.
+	block_header* moved = static_cast<block_header*>(realloc(h, sizeof(block_header) + size));
+	if (moved == nullptr)
+		abort_compile(B_NO_MEMORY, "out of memory");
+	moved->capacity = size;
+	moved->prev->next = moved;
+	moved->next->prev = moved;
+	return moved + 1;
+}
+
+void* untrack_mem(void* block)
+{
+	block_header* h = header_of(block);
+	unlink_block(h);
+	return h;
 }
 
 void clean_up_mem()

@@ -20,6 +20,16 @@ void free_mem(void* block);
 // value appended to piece by piece costs linear time in its final size.
 void* grow_mem(void* block, size_t used, size_t needed);
 
+// Gives a tracked block (null for a new one) a capacity of exactly size
+// bytes, keeping as many of its bytes as fit; it may move. A large block
+// is moved by remapping its pages, not by copying them.
+void* resize_mem(void* block, size_t size);
+
+// Hands a tracked block over to an owner outside the compile: the sweep
+// no longer frees it. Returns the address that the owner gives to free()
+// once done with it; the block's bytes stay where they are.
+void* untrack_mem(void* block);
+
 // Frees every tracked block.
 void clean_up_mem();
 

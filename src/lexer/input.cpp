@@ -50,6 +50,8 @@ struct include_t {
 
 std::vector<include_t> include_stack;
 
+// A tracked block, so that a large literal's bytes can become its value
+// as they are.
 unsigned char* lexbuf = nullptr;
 size_t lexsize = 0;
 size_t lexcnt = 0;
@@ -63,10 +65,7 @@ void reserve_lexbuf(size_t count)
 	size_t size = lexsize;
 	while (size < lexcnt + count)
 		size = size < lexbuf_step ? lexbuf_step : size * 2;
-	void* grown = realloc(lexbuf, size);
-	if (grown == nullptr)
-		abort_compile(B_NO_MEMORY, "out of memory");
-	lexbuf = static_cast<unsigned char*>(grown);
+	lexbuf = static_cast<unsigned char*>(resize_mem(lexbuf, size));
 	lexsize = size;
 }
 
@@ -106,19 +105,28 @@ int digit_value(char c)
 
 data_t literal_value(const char* type_name, bool add_nul)
 {
-	data_t d = make_data(lexcnt + (add_nul ? 1 : 0), get_type(type_name));
+	size_t size = lexcnt + (add_nul ? 1 : 0);
+	// A large literal's buffer becomes its value, cut to its size, rather
+	// than being copied: a copy would touch every page once more, and the
+	// next literal starts a buffer of its own.
+	if (lexsize > lexbuf_step) {
+		reserve_lexbuf(size - lexcnt);
+		if (add_nul)
+			lexbuf[lexcnt] = '\0';
+		data_t d;
+		d.type = get_type(type_name);
+		d.name = nullptr;
+		d.size = (uint32_t)size;
+		d.ptr = resize_mem(lexbuf, size);
+		lexbuf = nullptr;
+		lexsize = 0;
+		return d;
+	}
+	data_t d = make_data((uint32_t)size, get_type(type_name));
 	if (lexcnt > 0)
 		memcpy(d.ptr, lexbuf, lexcnt);
 	if (add_nul)
 		static_cast<char*>(d.ptr)[lexcnt] = '\0';
-	// A large literal's buffer goes at once rather than at the end of the
-	// file: the value is copied once more into the output, and the three
-	// copies together would be most of a compile's memory.
-	if (lexsize > lexbuf_step) {
-		free(lexbuf);
-		lexbuf = nullptr;
-		lexsize = 0;
-	}
 	return d;
 }
 
@@ -126,6 +134,8 @@ data_t literal_value(const char* type_name, bool add_nul)
 
 void init_lexer()
 {
+	// The last file's buffer went with its sweep.
+	lexbuf = nullptr;
 	lexcnt = 0;
 	lexsize = 0;
 	reserve_lexbuf(lexbuf_step);
@@ -149,7 +159,7 @@ void clean_up_lexer()
 	yyin = nullptr;
 	if (current_buffer() != nullptr)
 		yy_delete_buffer(current_buffer());
-	free(lexbuf);
+	free_mem(lexbuf);
 	lexbuf = nullptr;
 	lexsize = lexcnt = 0;
 }

@@ -14,6 +14,8 @@ namespace quor {
 
 namespace {
 
+constexpr uint32_t adopted_size = 65536;
+
 bool is_duplicate(uint32_t code, int32_t id)
 {
 	return (flags & QUOR_MERGE_RESOURCES) == 0 && rsrc.HasResource(code, id);
@@ -21,9 +23,8 @@ bool is_duplicate(uint32_t code, int32_t id)
 
 // A refused write is the output file's failure, not the script's: it
 // names the output path and no line.
-bool store_resource(uint32_t code, int32_t id, const void* data, size_t size, const char* name)
+bool stored(status_t status)
 {
-	status_t status = rsrc.AddResource(code, id, data, size, name);
 	if (status == B_OK)
 		return true;
 	char message[QUOR_PATH_MAX];
@@ -40,12 +41,21 @@ void add_resource(id_t id, uint32_t code, data_t data)
 	char* name = id.has_name ? id.name : data.type.def_name;
 	if (is_duplicate(code, rid))
 		abort_compile(QUOR_COMPILE_ERR, "duplicate resource");
-	if (!store_resource(code, rid, data.ptr, data.size, name))
+	// A large value's block goes over to the output as it is: a copy would
+	// touch every page of it once more.
+	status_t status;
+	if (data.size >= adopted_size)
+		status = rsrc.AddResource(code, rid, malloc_ptr(untrack_mem(data.ptr)), data.ptr, data.size,
+			name);
+	else
+		status = rsrc.AddResource(code, rid, data.ptr, data.size, name);
+	if (!stored(status))
 		abort_compile();
 	// A type's default name belongs to the type table.
 	if (id.has_name)
 		free_mem(id.name);
-	free_mem(data.ptr);
+	if (data.size < adopted_size)
+		free_mem(data.ptr);
 }
 
 void copy_resources(const char* path, const BResources& from)
@@ -62,7 +72,7 @@ void copy_resources(const char* path, const BResources& from)
 			record_error(QUOR_COMPILE_ERR, path, 0, 0, message);
 			return;
 		}
-		if (!store_resource(type, id, from.LoadResourceAt(index, nullptr), size, name))
+		if (!stored(rsrc.AddResource(type, id, from.LoadResourceAt(index, nullptr), size, name)))
 			return;
 	}
 }

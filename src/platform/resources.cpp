@@ -361,19 +361,31 @@ bool BResources::HasResource(type_code type, int32_t id) const
 	return position_of(type, id) != 0;
 }
 
+static bool fits_name(const char* name)
+{
+	return name == nullptr || strlen(name) + 1 <= max_name_size;
+}
+
 status_t BResources::AddResource(type_code type, int32_t id, const void* data,
 	size_t length, const char* name)
 {
-	if ((data == nullptr && length > 0) || length > 0xFFFFFFFF)
+	if ((data == nullptr && length > 0) || length > 0xFFFFFFFF || !fits_name(name))
 		return B_BAD_VALUE;
-	std::string text = name ? name : "";
-	if (text.size() + 1 > max_name_size)
-		return B_BAD_VALUE;
-	std::unique_ptr<char[]> copy(new (std::nothrow) char[length ? length : 1]);
+	quor::malloc_ptr copy(malloc(length ? length : 1));
 	if (!copy)
 		return B_NO_MEMORY;
 	if (length > 0)
 		memcpy(copy.get(), data, length);
+	const void* bytes = copy.get();
+	return AddResource(type, id, std::move(copy), bytes, length, name);
+}
+
+status_t BResources::AddResource(type_code type, int32_t id, quor::malloc_ptr block,
+	const void* data, size_t length, const char* name)
+{
+	if (block == nullptr || data == nullptr || length > 0xFFFFFFFF || !fits_name(name))
+		return B_BAD_VALUE;
+	std::string text = name ? name : "";
 	uint32_t& at = index_slot(type, id);
 	if (at == 0) {
 		resources_.push_back({type, id, std::string(), nullptr, 0, nullptr});
@@ -381,9 +393,9 @@ status_t BResources::AddResource(type_code type, int32_t id, const void* data,
 	}
 	Resource& resource = resources_[at - 1];
 	resource.name = std::move(text);
-	resource.data = copy.get();
+	resource.data = static_cast<const char*>(data);
 	resource.size = length;
-	resource.owned = std::move(copy);
+	resource.owned = std::move(block);
 	return B_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,16 @@
 #include "platform/resource_reader.h"
 #include "platform/status.h"
 #include "platform/storage.h"
+
+namespace quor {
+
+// A block from malloc, given back with free.
+struct free_block {
+	void operator()(void* block) const { free(block); }
+};
+using malloc_ptr = std::unique_ptr<void, free_block>;
+
+}  // namespace quor
 
 class BResources {
 public:
@@ -47,6 +58,11 @@ public:
 	// same type and id is replaced in place, keeping its index.
 	status_t AddResource(type_code type, int32_t id, const void* data,
 		size_t length, const char* name = nullptr);
+	// The same, taking the bytes over instead of copying them: data lies
+	// in block, which the set frees once done with it, also when adding
+	// fails.
+	status_t AddResource(type_code type, int32_t id, quor::malloc_ptr block,
+		const void* data, size_t length, const char* name = nullptr);
 
 	// Info of the resource at index 0, 1, ...; false past the last one.
 	// The name is "" for an unnamed resource, never null.
@@ -71,14 +87,14 @@ public:
 	size_t LongestIndexChain() const { return quor::longest_chain(index_); }
 
 	// One resource as held: its bytes are either in the file's bytes read
-	// by SetTo or in a copy of its own (owned), never moved once placed.
+	// by SetTo or in a block of its own (owned), never moved once placed.
 	struct Resource {
 		type_code type;
 		int32_t id;
 		std::string name;
 		const char* data;
 		size_t size;
-		std::unique_ptr<char[]> owned;
+		quor::malloc_ptr owned;
 	};
 
 private:

@@ -2,6 +2,7 @@
 // longer than any buffer.
 #include <gtest/gtest.h>
 
+#include "platform/resources.h"
 #include "support/support.h"
 
 using namespace quor_test;
@@ -69,6 +70,45 @@ TEST(Input, ALongStringIsCollectedWhole)
 	CompileResult result = compile_text("resource(1) \"" + text + "\";\n");
 	ASSERT_EQ(result.status, 0) << result.error;
 	EXPECT_EQ(result.listing.substr(0, 21), "'CSTR' 1 200001 \"\"\n  ");
+}
+
+// Literals far past the scanner's buffers, each followed by a small one
+// that starts a buffer afresh, keep every byte, with and without the
+// preprocessor.
+TEST(Input, LargeLiteralsKeepEveryByte)
+{
+	std::string raw, hex;
+	uint32_t seed = 12345;
+	const char* digits[] = {"0123456789abcdef", "0123456789ABCDEF"};
+	for (int i = 0; i < 300000; i++) {
+		seed = seed * 1103515245 + 12345;
+		unsigned char byte = (unsigned char)(seed >> 16);
+		raw += (char)byte;
+		if (i % 32 == 0)
+			hex += i == 0 ? "$\"" : "\"\n\t$\"";
+		hex += digits[i / 1000 % 2][byte >> 4];
+		hex += digits[i / 1000 % 2][byte & 15];
+	}
+	std::string text(100000, 't');
+	std::string script = "resource(1) " + hex + "\";\nresource(2) $\"0102\";\nresource(3) \"" + text +
+		"\";\nresource(4) \"ab\";\n";
+	const std::vector<std::string> expected = {raw, "\x01\x02", text + '\0', std::string("ab", 3)};
+	for (uint32_t flags : {0u, (uint32_t)QUOR_PREPROCESS}) {
+		TempDir dir;
+		write_file(dir.file("big.script"), script);
+		CompileResult result = compile_files({dir.file("big.script")}, dir.file("out.rsrc"), {}, flags);
+		ASSERT_EQ(result.status, 0) << result.error;
+		BFile file(dir.file("out.rsrc").c_str(), B_READ_ONLY);
+		BResources resources;
+		ASSERT_EQ(resources.SetTo(&file, false), B_OK);
+		for (size_t i = 0; i < expected.size(); i++) {
+			size_t size = 0;
+			const void* data = resources.LoadResourceAt((int32_t)i, &size);
+			ASSERT_NE(data, nullptr) << i;
+			EXPECT_TRUE(std::string(static_cast<const char*>(data), size) == expected[i])
+				<< "resource " << i << " with flags " << flags;
+		}
+	}
 }
 
 }  // namespace

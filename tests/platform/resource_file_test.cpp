@@ -169,6 +169,44 @@ TEST(ResourceSet, AddResourceReplacesInPlace)
 	EXPECT_EQ(resources.LoadResource(B_RAW_TYPE, 10, &size), nullptr);
 }
 
+// A block taken over is served and written as it is, and freed once:
+// when replaced, when refused and with the set (a leak or a second free
+// fails the sanitizer build).
+TEST(ResourceSet, AnAdoptedBlockIsKeptAsItIsAndFreedOnce)
+{
+	temp_dir dir;
+	std::string path = dir.file("adopted.rsrc");
+	{
+		BResources resources;
+		ASSERT_EQ(resources.SetToNewFile(path.c_str()), B_OK);
+		auto block = [](const char* text) {
+			char* bytes = static_cast<char*>(malloc(16));
+			memcpy(bytes, "head", 4);
+			strcpy(bytes + 4, text);
+			return bytes;
+		};
+		char* first = block("first");
+		ASSERT_EQ(resources.AddResource(B_STRING_TYPE, 1, quor::malloc_ptr(first), first + 4, 6,
+			"one"), B_OK);
+		size_t size = 0;
+		EXPECT_EQ(resources.LoadResource(B_STRING_TYPE, 1, &size), first + 4);
+		EXPECT_EQ(size, 6u);
+		char* second = block("second");
+		ASSERT_EQ(resources.AddResource(B_STRING_TYPE, 1, quor::malloc_ptr(second), second + 4, 7,
+			nullptr), B_OK);
+		EXPECT_EQ(resources.LoadResource(B_STRING_TYPE, 1, &size), second + 4);
+		char* refused = block("refused");
+		std::string long_name(0x10000, 'n');
+		EXPECT_EQ(resources.AddResource(B_STRING_TYPE, 2, quor::malloc_ptr(refused), refused + 4, 8,
+			long_name.c_str()), B_BAD_VALUE);
+		EXPECT_EQ(resources.AddResource(B_STRING_TYPE, 2, quor::malloc_ptr(), "x", 2, nullptr),
+			B_BAD_VALUE);
+		EXPECT_FALSE(resources.HasResource(B_STRING_TYPE, 2));
+		ASSERT_EQ(resources.Sync(), B_OK);
+	}
+	EXPECT_EQ(listing_of(path), "'CSTR' 1 7 \"\"\n  73 65 63 6f 6e 64 00\n");
+}
+
 TEST(ResourceSet, MergeKeepsTheFilesResources)
 {
 	temp_dir dir;

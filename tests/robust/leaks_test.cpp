@@ -106,6 +106,14 @@ protected:
 		add_compile("missing input", QUOR_FILE_NOT_FOUND, {dir.file("none.script")}, out);
 		add_compile("folder as input", QUOR_COMPILE_ERR, {dir.file("folder")}, out);
 		add_compile("output below a file", (status_t)-ENOTDIR, {good}, dir.file("plain/out"));
+		// Literals this large become the output's bytes without a copy.
+		std::string large = "resource(1) $\"" + std::string(160000, 'A') + "\";\n"
+			"resource(2) \"" + std::string(100000, 's') + "\";\n";
+		add_compile("large literals", 0, {script("large.script", large)}, out);
+		add_compile("large literals, then a syntax error", QUOR_COMPILE_ERR,
+			{script("large_error.script", large + "resource(3) 1 +;\n")}, out);
+		add_compile("large literals, then a duplicate", QUOR_COMPILE_ERR,
+			{script("large_twice.script", large + large)}, out);
 		add_compile("merge", 0, {good}, out, QUOR_MERGE_RESOURCES);
 		add_compile("merge, then fail", QUOR_COMPILE_ERR, {good, dir.file("clash.script")}, out,
 			QUOR_MERGE_RESOURCES);
