@@ -13,6 +13,8 @@ namespace quor {
 
 namespace {
 
+colour_choice colour_chosen = colour_choice::never;
+bool colour_decided = false;
 bool coloured = false;
 
 const std::string BOLD = "\033[1m";
@@ -59,14 +61,26 @@ bool starts_character(unsigned char c)
 
 void choose_colour(colour_choice choice)
 {
+	colour_chosen = choice;
+	colour_decided = false;
+}
+
+// Standard error is looked at when the first diagnostic is shown, not
+// before: most runs show none.
+static bool use_colour()
+{
+	if (colour_decided)
+		return coloured;
 	const char* no_colour = getenv("NO_COLOR");
-	switch (choice) {
+	switch (colour_chosen) {
 		case colour_choice::always: coloured = true; break;
 		case colour_choice::never: coloured = false; break;
 		case colour_choice::automatic:
 			coloured = isatty(STDERR_FILENO) && (no_colour == nullptr || *no_colour == '\0');
 			break;
 	}
+	colour_decided = true;
+	return coloured;
 }
 
 bool read_source_line(const std::string& file, int32_t line, std::string& text)
@@ -153,7 +167,7 @@ std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int
 void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
 	int32_t column, const std::string& message, bool quote)
 {
-	fputs(format_diagnostic(kind, file, line, column, message, coloured, quote).c_str(), stderr);
+	fputs(format_diagnostic(kind, file, line, column, message, use_colour(), quote).c_str(), stderr);
 }
 
 }  // namespace quor

@@ -16,7 +16,7 @@ enum class diagnostic_kind { error, warning, note };
 // terminal and NO_COLOR is unset or empty.
 enum class colour_choice { automatic, always, never };
 
-// Decides once, for every diagnostic after it, whether they are coloured.
+// Sets, for every diagnostic after it, whether they are coloured.
 void choose_colour(colour_choice choice);
 
 // One diagnostic on standard error, coloured as chosen; quote false

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <sys/random.h>
 
 namespace quor {
 
@@ -13,10 +14,15 @@ struct sip_key_t {
 	uint64_t k0, k1;
 };
 
+// From the kernel in one call. std::random_device, kept for a kernel
+// without the call, first probes the processor's features, which costs
+// more than the call under virtualisation.
 sip_key_t make_key()
 {
-	std::random_device source;
 	sip_key_t key;
+	if (getrandom(&key, sizeof key, 0) == (ssize_t)sizeof key)
+		return key;
+	std::random_device source;
 	key.k0 = (uint64_t)source() << 32 | source();
 	key.k1 = (uint64_t)source() << 32 | source();
 	return key;

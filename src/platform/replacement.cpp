@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/hash.h"
 
 namespace quor {
 
@@ -60,20 +61,28 @@ std::string temporary_pattern(const std::string& target)
 	return folder + "." + base.substr(0, 200) + ".XXXXXX";
 }
 
+// The letters come from the process's secret hash key, applied to a count
+// of the names made: as hard to guess as the key, and drawn without
+// asking the system for more random bits.
 std::string random_name(const std::string& target)
 {
 	static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-	static std::mt19937_64 generator{std::random_device{}()};
+	static uint64_t names_made = 0;
+	uint64_t bits = keyed_hash(names_made++);
 	std::string name = temporary_pattern(target);
-	for (size_t at = name.size() - 6; at < name.size(); at++)
-		name[at] = letters[generator() % (sizeof letters - 1)];
+	for (size_t at = name.size() - 6; at < name.size(); at++) {
+		name[at] = letters[bits % (sizeof letters - 1)];
+		bits /= sizeof letters - 1;
+	}
 	return name;
 }
 
-mode_t target_mode(const std::string& target)
+// The target's permission bits, or a new file's; exists tells which.
+mode_t target_mode(const std::string& target, bool* exists)
 {
 	struct stat st;
-	if (stat(target.c_str(), &st) == 0)
+	*exists = stat(target.c_str(), &st) == 0;
+	if (*exists)
 		return st.st_mode & 07777;
 	mode_t mask = umask(0);
 	umask(mask);
@@ -128,7 +137,7 @@ status_t replacement_t::Open(const std::string& target)
 		fcntl(fd_, F_SETFD, FD_CLOEXEC);
 		slot_ = add_pending(temporary_);
 	}
-	if (fchmod(fd_, target_mode(target)) != 0) {
+	if (fchmod(fd_, target_mode(target, &replacing_)) != 0) {
 		int error = errno;
 		Discard();
 		return status_from_errno(error);
@@ -138,14 +147,18 @@ status_t replacement_t::Open(const std::string& target)
 
 // A new target gets its name at once; an existing one can only be
 // replaced by a rename, from a name of its own for the moment between.
+// A target that existed when the file was opened is not tried first: it
+// is all but always still there.
 status_t replacement_t::link_into_place()
 {
 	char self[64];
 	snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-	if (linkat(AT_FDCWD, self, AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
-		return B_OK;
-	if (errno != EEXIST)
-		return status_from_errno(errno);
+	if (!replacing_) {
+		if (linkat(AT_FDCWD, self, AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+			return B_OK;
+		if (errno != EEXIST)
+			return status_from_errno(errno);
+	}
 	for (int attempt = 0;; attempt++) {
 		temporary_ = random_name(target_);
 		if (linkat(AT_FDCWD, self, AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -198,6 +211,7 @@ void replacement_t::Discard()
 	temporary_.clear();
 	drop_pending(slot_);
 	unnamed_ = false;
+	replacing_ = false;
 }
 
 }  // namespace quor

@@ -38,6 +38,7 @@ private:
 
 	int fd_ = -1;
 	bool unnamed_ = false;
+	bool replacing_ = false;  // the target existed when the file was opened
 	int slot_ = -1;  // of the named temporary file, in the pending list
 	std::string target_;
 	std::string temporary_;
