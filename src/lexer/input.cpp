@@ -1,6 +1,11 @@
 // The scanner's input: per-file set-up and clean-up, the include stack,
 // the literal buffer and the conversions of literal texts.
+#include <sys/mman.h>
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <cerrno>
 #include <cmath>
@@ -13,6 +18,7 @@
 #include "compile/abort.h"
 #include "compile/memory.h"
 #include "lexer/lexer.h"
+#include "lexer/runs.h"
 #include "parser.h"
 #include "parser/tables.h"
 #include "platform/storage.h"
@@ -56,17 +62,42 @@ unsigned char* lexbuf = nullptr;
 size_t lexsize = 0;
 size_t lexcnt = 0;
 
+#ifdef MADV_POPULATE_WRITE
+// A large buffer's pages are made present a piece at a time ahead of the
+// bytes written to them: one call in place of a fault per page.
+constexpr size_t populate_step = 1 << 20;
+unsigned char* populated = nullptr;  // where the pages made present end
+
+void populate_lexbuf(size_t count)
+{
+	const uintptr_t page = 4096;
+	uintptr_t from = (uintptr_t)(lexbuf + lexcnt) & ~(page - 1);
+	uintptr_t end = (uintptr_t)(lexbuf + lexsize) & ~(page - 1);
+	uintptr_t to = from + populate_step < end ? from + populate_step : end;
+	if (to > from)
+		madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+	populated = to < (uintptr_t)(lexbuf + lexcnt + count) ? lexbuf + lexsize : reinterpret_cast<unsigned char*>(to);
+}
+#endif
+
 // Makes room for count more bytes, doubling so a long literal costs
 // linear time.
 void reserve_lexbuf(size_t count)
 {
-	if (lexcnt + count <= lexsize)
-		return;
-	size_t size = lexsize;
-	while (size < lexcnt + count)
-		size = size < lexbuf_step ? lexbuf_step : size * 2;
-	lexbuf = static_cast<unsigned char*>(resize_mem(lexbuf, size));
-	lexsize = size;
+	if (lexcnt + count > lexsize) {
+		size_t size = lexsize;
+		while (size < lexcnt + count)
+			size = size < lexbuf_step ? lexbuf_step : size * 2;
+		lexbuf = static_cast<unsigned char*>(resize_mem(lexbuf, size));
+		lexsize = size;
+#ifdef MADV_POPULATE_WRITE
+		populated = nullptr;
+#endif
+	}
+#ifdef MADV_POPULATE_WRITE
+	if (lexsize >= populate_step && lexbuf + lexcnt + count > populated)
+		populate_lexbuf(count);
+#endif
 }
 
 // The value of each hexadecimal digit character, and no_digit for every
@@ -357,21 +388,61 @@ bool eight_hex_digits(const unsigned char* text, uint32_t* bytes)
 }
 #endif
 
-}  // namespace
+#ifdef __SSE2__
+// Up to sixteen bytes from 32 characters at once: returns how many of
+// them, from the first, are hexadecimal digits (32 for all), and stores
+// the bytes of the pairs among those (and garbage after them, up to
+// sixteen bytes in all).
+int hex_block(const unsigned char* text, unsigned char* bytes)
+{
+	__m128i halves[2];
+	uint32_t digits = 0;
+	for (int i = 0; i < 2; i++) {
+		__m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
+		// Unsigned below-comparisons, as signed ones with the top bit flipped.
+		const __m128i flip = _mm_set1_epi8((char)0x80);
+		__m128i digit = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+		__m128i letter = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+		__m128i is_digit = _mm_cmplt_epi8(_mm_xor_si128(digit, flip), _mm_set1_epi8((char)(0x80 + 10)));
+		__m128i is_letter = _mm_cmplt_epi8(_mm_xor_si128(letter, flip), _mm_set1_epi8((char)(0x80 + 6)));
+		digits |= (uint32_t)_mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)) << (16 * i);
+		__m128i values = _mm_or_si128(_mm_and_si128(is_digit, digit),
+			_mm_and_si128(is_letter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+		// Each 16-bit lane holds a pair, its first digit in the low byte.
+		__m128i pairs = _mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8));
+		halves[i] = _mm_and_si128(pairs, _mm_set1_epi16(0xFF));
+	}
+	_mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(halves[0], halves[1]));
+	return digits == UINT32_MAX ? 32 : __builtin_ctz(~digits);
+}
+#endif
 
-size_t addbuf_hex_run(const char* text, const char* end)
+// Appends the bytes of every pair of digits at the start of text, which
+// ends before end in a character that is no digit (as the scanner's
+// buffer does); returns the number of characters taken, which is even.
+size_t addbuf_hex_run(const unsigned char* text, const unsigned char* end)
 {
 	// In steps of a bounded size, so that the buffer grows as it fills.
 	const size_t step = 4096;
-	const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-	const unsigned char* last = reinterpret_cast<const unsigned char*>(end) - 8;
+	const unsigned char* p = text;
 	for (;;) {
 		reserve_lexbuf(step);
 		unsigned char* out = lexbuf + lexcnt;
 		unsigned char* full = out + step;
+#ifdef __SSE2__
+		while (full - out >= 16 && end - p >= 32) {
+			int digits = hex_block(p, out);
+			out += digits / 2;
+			p += digits & ~1;
+			if (digits < 32) {
+				lexcnt = (size_t)(out - lexbuf);
+				return (size_t)(p - text);
+			}
+		}
+#endif
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 		uint32_t four;
-		while (out < full && p <= last && eight_hex_digits(p, &four)) {
+		while (out < full && end - p >= 8 && eight_hex_digits(p, &four)) {
 			memcpy(out, &four, 4);
 			out += 4;
 			p += 8;
@@ -382,13 +453,55 @@ size_t addbuf_hex_run(const char* text, const char* end)
 			unsigned low = hex_table.value[p[1]];
 			if ((high | low) >= no_digit) {
 				lexcnt = (size_t)(out - lexbuf);
-				return (size_t)(reinterpret_cast<const char*>(p) - text);
+				return (size_t)(p - text);
 			}
 			*out++ = (unsigned char)(high << 4 | low);
 			p += 2;
 		}
 		lexcnt = (size_t)(out - lexbuf);
 	}
+}
+
+}  // namespace
+
+size_t take_raw_data(const char* text, const char* end)
+{
+	const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
+	const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
+	const unsigned char* p = start;
+	// The position is kept as the rules' matches would keep it, piece by
+	// piece, without a call per piece.
+	for (;;) {
+		size_t taken = addbuf_hex_run(p, stop);
+		if (taken > 0) {
+			track_match(reinterpret_cast<const char*>(p), taken);
+			p += taken;
+		}
+		if (*p != '"')
+			break;
+		const unsigned char* q = p + 1;
+		const unsigned char* newline = nullptr;
+		int lines = 0;
+		for (; is_blank((char)*q); q++)
+			if (*q == '\n') {
+				newline = q;
+				lines++;
+			}
+		if (q == p + 1 || q[0] != '$' || q[1] != '"')
+			break;
+		q += 2;
+		yylineno += lines;
+		scan_position.token = scan_position.next;
+		scan_position.next += (size_t)(q - p);
+		if (yylineno != scan_position.line_number) {
+			if (newline != nullptr)
+				scan_position.line = scan_position.token + (size_t)(newline - p) + 1;
+			scan_position.line_number = yylineno;
+		}
+		mark_opening(2);
+		p = q;
+	}
+	return (size_t)(p - start);
 }
 
 data_t string_value()

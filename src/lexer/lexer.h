@@ -107,10 +107,12 @@ void addbuf(unsigned char byte);
 void addbuf_text(const char* text, size_t length);
 // Appends the bytes that pairs of hexadecimal digits give.
 void addbuf_hex(const char* digits, size_t length);
-// The same for every pair of digits at the start of text, which ends
-// before end in a character that is no digit (as the scanner's buffer
-// does); returns the number of characters taken, which is even.
-size_t addbuf_hex_run(const char* text, const char* end);
+// Takes from the start of text, which ends before end in a character
+// that is no digit (as the scanner's buffer does), every pair of digits
+// and every join `"<blanks>$"` of adjacent raw literals, exactly as the
+// rules for them would match them: the bytes are appended and the
+// position and the opening kept. Returns the number of characters taken.
+size_t take_raw_data(const char* text, const char* end);
 // The collected bytes as a string value (a NUL added) or a raw value, in
 // a tracked block of exactly their size.
 data_t string_value();

@@ -11,14 +11,6 @@
 
 namespace quor {
 
-inline int count_lines(const char* text, size_t length)
-{
-	int lines = 0;
-	for (size_t i = 0; i < length; i++)
-		lines += text[i] == '\n';
-	return lines;
-}
-
 // The characters that integer elements are made of.
 enum : unsigned char { BLANK = 1, DIGIT = 2, COMMA = 4 };
 struct char_classes_t {

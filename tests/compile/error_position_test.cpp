@@ -53,6 +53,16 @@ const position_row position_rows[] = {
 		"number of characters must be even"},
 	{"odd digit after thousands of lines of raw data", "resource(1) array {\n" + repeated(raw_line, 2000)
 		+ "\t$\"abc\"\n};\n", 2002, 6, "number of characters must be even"},
+	{"odd digit after raw data past the read size", "resource(1) array {\n" + repeated(raw_line, 3000)
+		+ "\t$\"abc\"\n};\n", 3002, 6, "number of characters must be even"},
+	{"token after raw data past the read size", "resource(1)\n" + repeated(raw_line, 3000) + "  2 3;\n",
+		3002, 3, "parse error"},
+	{"invalid character at the end of a read", "resource(1) $\"" + std::string(131072 - 14, 'a')
+		+ "x\";\n", 1, 131073, "invalid character in raw data"},
+	{"odd digit at the end of a read", "resource(1) $\"" + std::string(131072 - 13, 'a') + "\";\n",
+		1, 131073, "number of characters must be even"},
+	{"odd digit after the end of a read", "resource(1) $\"" + std::string(131072 - 14 + 3, 'a')
+		+ "\";\n", 1, 131075, "number of characters must be even"},
 	{"odd digit of raw data", "resource(1) $\"abc\";\n", 1, 17, "number of characters must be even"},
 	{"invalid character in raw data", "resource(1) $\"ab x\";\n", 1, 17, "invalid character in raw data"},
 	{"string cut by a newline", "resource(1) \"abc\n;\n", 2, 1, "string not terminated"},

@@ -72,6 +72,24 @@ TEST(Input, ALongStringIsCollectedWhole)
 	EXPECT_EQ(result.listing.substr(0, 21), "'CSTR' 1 200001 \"\"\n  ");
 }
 
+// The bytes of each resource that compiling the script gives, in order;
+// none when it fails.
+std::vector<std::string> compiled_bytes(const std::string& script, uint32_t flags = 0)
+{
+	TempDir dir;
+	write_file(dir.file("test.script"), script);
+	CompileResult result = compile_files({dir.file("test.script")}, dir.file("out.rsrc"), {}, flags);
+	std::vector<std::string> resources;
+	BFile file(dir.file("out.rsrc").c_str(), B_READ_ONLY);
+	BResources set;
+	if (result.status != 0 || set.SetTo(&file, false) != B_OK)
+		return resources;
+	size_t size = 0;
+	for (int32_t i = 0; const void* data = set.LoadResourceAt(i, &size); i++)
+		resources.emplace_back(static_cast<const char*>(data), size);
+	return resources;
+}
+
 // Literals far past the scanner's buffers, each followed by a small one
 // that starts a buffer afresh, keep every byte, with and without the
 // preprocessor.
@@ -93,22 +111,42 @@ TEST(Input, LargeLiteralsKeepEveryByte)
 	std::string script = "resource(1) " + hex + "\";\nresource(2) $\"0102\";\nresource(3) \"" + text +
 		"\";\nresource(4) \"ab\";\n";
 	const std::vector<std::string> expected = {raw, "\x01\x02", text + '\0', std::string("ab", 3)};
-	for (uint32_t flags : {0u, (uint32_t)QUOR_PREPROCESS}) {
-		TempDir dir;
-		write_file(dir.file("big.script"), script);
-		CompileResult result = compile_files({dir.file("big.script")}, dir.file("out.rsrc"), {}, flags);
-		ASSERT_EQ(result.status, 0) << result.error;
-		BFile file(dir.file("out.rsrc").c_str(), B_READ_ONLY);
-		BResources resources;
-		ASSERT_EQ(resources.SetTo(&file, false), B_OK);
-		for (size_t i = 0; i < expected.size(); i++) {
-			size_t size = 0;
-			const void* data = resources.LoadResourceAt((int32_t)i, &size);
-			ASSERT_NE(data, nullptr) << i;
-			EXPECT_TRUE(std::string(static_cast<const char*>(data), size) == expected[i])
-				<< "resource " << i << " with flags " << flags;
+	for (uint32_t flags : {0u, (uint32_t)QUOR_PREPROCESS})
+		EXPECT_TRUE(compiled_bytes(script, flags) == expected) << "flags " << flags << ": " << error_line();
+}
+
+// Raw data is taken many digits at a time: every length converts exactly,
+// and a wrong character at any place in a run stops it at that very place.
+TEST(Input, RawDigitsAreCheckedAtEveryPlaceOfARun)
+{
+	const std::string digits = "0123456789abcdefABCDEF";
+	for (size_t length = 0; length <= 100; length += 2) {
+		std::string hex, bytes;
+		for (size_t i = 0; i < length; i += 2) {
+			char high = digits[(i * 7 + 3) % digits.size()], low = digits[(i * 5 + length) % digits.size()];
+			hex += high;
+			hex += low;
+			bytes += (char)std::stoi(std::string{high, low}, nullptr, 16);
 		}
+		EXPECT_EQ(compiled_bytes("resource(1) $\"" + hex + "\";\n"), std::vector<std::string>{bytes})
+			<< length;
 	}
+	// Characters beside the digits' ranges, and ones whose case bit makes
+	// them look like a digit.
+	const std::string wrong("/:@G`g -\x80\xff\xc1\x00\x10", 14);
+	const std::string run = "00112233445566778899aAbBcCdDeEfF0123456789abcdefABCDEF0123456789abcdef";
+	for (size_t at = 0; at < run.size(); at++)
+		for (char c : wrong) {
+			std::string text = run;
+			text[at] = c;
+			compile_text("resource(1) $\"" + text + "\";\n");
+			bool odd = at % 2 == 1;
+			std::string where = "at " + std::to_string(at) + " char " + std::to_string((unsigned char)c);
+			EXPECT_EQ(quor_err_line, 1) << where;
+			EXPECT_EQ(quor_err_column, (int32_t)(15 + at - (odd ? 1 : 0))) << where;
+			EXPECT_STREQ(quor_err_msg, odd ? "number of characters must be even" : "invalid character in raw data")
+				<< where;
+		}
 }
 
 }  // namespace
