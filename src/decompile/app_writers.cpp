@@ -157,17 +157,30 @@ constexpr size_t app_record_count = sizeof app_records / sizeof app_records[0];
 
 // The records' built-in facts, looked up by name once: every resource of
 // a decompile is held against each record.
-const compound_facts_t& record_facts(size_t record)
+struct record_facts_t {
+	compound_facts_t of[app_record_count];
+	compound_facts_t file_types;
+	record_facts_t()
+	{
+		for (size_t i = 0; i < app_record_count; i++)
+			of[i] = compound_facts(app_records[i].type_name);
+		file_types = compound_facts("file_types");
+	}
+	// Whether a record may have the type: most resources have none of
+	// theirs.
+	bool holds(type_code type) const
+	{
+		for (const compound_facts_t& facts : of)
+			if (facts.code == type)
+				return true;
+		return file_types.code == type;
+	}
+};
+
+const record_facts_t& record_facts()
 {
-	static const struct facts_t {
-		compound_facts_t of[app_record_count];
-		facts_t()
-		{
-			for (size_t i = 0; i < app_record_count; i++)
-				of[i] = compound_facts(app_records[i].type_name);
-		}
-	} facts;
-	return facts.of[record];
+	static const record_facts_t facts;
+	return facts;
 }
 
 // "resource", then the id and name where they are not the type's
@@ -193,7 +206,7 @@ bool write_record_start(const compound_facts_t& facts, type_code type, int32_t i
 bool write_file_types(type_code type, int32_t id, const char* name, const void* bytes,
 	size_t size)
 {
-	static const compound_facts_t facts = compound_facts("file_types");
+	const compound_facts_t& facts = record_facts().file_types;
 	if (type != facts.code || name[0] == '\0' || !enter_message(size))
 		return false;
 	BMessage message;
@@ -212,10 +225,13 @@ bool write_file_types(type_code type, int32_t id, const char* name, const void* 
 bool write_app_record(type_code type, int32_t id, const char* name, const void* data,
 	size_t size)
 {
+	const record_facts_t& all = record_facts();
+	if (!all.holds(type))
+		return false;
 	const uint8_t* bytes = (const uint8_t*)data;
 	for (size_t i = 0; i < app_record_count; i++) {
 		const app_record_t& record = app_records[i];
-		const compound_facts_t& facts = record_facts(i);
+		const compound_facts_t& facts = all.of[i];
 		if (type != facts.code || (record.fixed_size != 0 && size != record.fixed_size)
 			|| (record.fits != nullptr && !record.fits(bytes, size)))
 			continue;

@@ -10,7 +10,6 @@
 
 namespace quor {
 
-static const size_t STRING_LINE_LIMIT = 64;
 static const size_t RAW_WIDTH = 32;
 
 void examine_data(const char* name, type_code type, const void* bytes, size_t size)
@@ -264,6 +263,14 @@ const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_
 		out = output_space(max_string_byte * piece);
 		const uint8_t* stop = (size_t)(end - bytes) < piece ? end : bytes + piece;
 		while (bytes < stop && columns < limit) {
+			// A plain byte takes one column.
+			size_t room = (size_t)(stop - bytes);
+			size_t run = put_plain_prefix(out, bytes, room < limit - columns ? room : limit - columns);
+			out += run;
+			bytes += run;
+			columns += run;
+			if (bytes == stop || columns >= limit)
+				break;
 			uint8_t byte = *bytes++;
 			if (byte == 0) {
 				at_nul = true;
@@ -283,9 +290,20 @@ const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_
 	return bytes;
 }
 
-static bool fits_one_string_line(const uint8_t* bytes, size_t size)
+bool fits_one_string_line(const uint8_t* bytes, size_t size)
 {
-	return size >= 1 && size <= STRING_LINE_LIMIT && memchr(bytes, 0, size - 1) == nullptr;
+	if (size < 1 || size > string_line_limit)
+		return false;
+	size_t plain = plain_prefix(bytes, size - 1);  // no NUL among them
+	return plain == size - 1 || memchr(bytes + plain, 0, size - 1 - plain) == nullptr;
+}
+
+char* put_one_string_line(char* out, const uint8_t* bytes, size_t size)
+{
+	*out++ = '"';
+	out = put_string_bytes(out, bytes, bytes[size - 1] == 0 ? size - 1 : size);
+	*out++ = '"';
+	return out;
 }
 
 void write_string(const char* name, type_code type, const void* data, size_t size)
@@ -296,7 +314,7 @@ void write_string(const char* name, type_code type, const void* data, size_t siz
 		if (type != B_STRING_TYPE)
 			write_type_prefix(type);
 		write_field_name(name);
-		write_string_line(bytes, end, SIZE_MAX);
+		output_advance(put_one_string_line(output_space(one_string_line_space), bytes, size));
 		return;
 	}
 	emit(quor_file, "#");
@@ -312,7 +330,7 @@ void write_string(const char* name, type_code type, const void* data, size_t siz
 		if (p != bytes)
 			emit(quor_file, "\n");
 		indent();
-		p = write_string_line(p, end, STRING_LINE_LIMIT);
+		p = write_string_line(p, end, string_line_limit);
 	}
 	close_brace();
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/message.h"
@@ -27,7 +28,7 @@ extern int tabs;
 // Text collects in a buffer of output_capacity bytes per stream, written
 // out when full and by flush_output, which close_output_files calls.
 void emit(FILE* stream, const char* text, size_t length);
-void emit(FILE* stream, const char* text);
+inline void emit(FILE* stream, const char* text) { emit(stream, text, strlen(text)); }
 void emitf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool write_failed();
 int write_error();
@@ -39,8 +40,28 @@ void flush_output(FILE* stream);
 // Room for count (at most output_capacity) bytes of script text, written
 // in place; output_advance takes the text up to end.
 constexpr size_t output_capacity = 1 << 18;
-char* output_space(size_t count);
-void output_advance(char* end);
+struct text_buffer_t {
+	char data[output_capacity];
+	size_t used;
+};
+extern text_buffer_t script_text;
+// Writes out the script text collected so far.
+void write_script_text();
+inline char* output_space(size_t count)
+{
+	if (script_text.used + count > output_capacity)
+		write_script_text();
+	return script_text.data + script_text.used;
+}
+inline void output_advance(char* end) { script_text.used = (size_t)(end - script_text.data); }
+// A literal text for the script, straight into its buffer.
+template <size_t size>
+inline void put_script(const char (&text)[size])
+{
+	char* out = output_space(size - 1);
+	memcpy(out, text, size - 1);
+	output_advance(out + size - 1);
+}
 
 void indent();
 void open_brace();
@@ -63,6 +84,15 @@ char* put_indent(char* out);
 char* put_decimal(char* out, int64_t value);
 constexpr size_t max_string_byte = 5;
 char* put_string_byte(char* out, unsigned char byte);
+// How many bytes lead the count bytes that stand for themselves between
+// double quotes (none of them is NUL). put_plain_prefix copies them to out
+// as well, and perhaps bytes after them up to the count-th, for later text
+// to replace.
+size_t plain_prefix(const uint8_t* bytes, size_t count);
+size_t put_plain_prefix(char* out, const uint8_t* bytes, size_t count);
+// The count bytes in string-literal notation, a NUL as any other byte; out
+// has room for max_string_byte * count characters.
+char* put_string_bytes(char* out, const uint8_t* bytes, size_t count);
 // Writes a NUL-terminated text as it must stand between double quotes to
 // read back as the same bytes.
 void write_escaped(const char* text);
@@ -98,6 +128,14 @@ void write_raw_array(const void* bytes, size_t size, size_t width);
 // written.
 bool write_app_record(type_code type, int32_t id, const char* name, const void* bytes,
 	size_t size);
+
+// A string value of at most string_line_limit bytes, a NUL only as its
+// last, is one string literal; put_one_string_line writes it into out,
+// which has room for one_string_line_space bytes.
+constexpr size_t string_line_limit = 64;
+constexpr size_t one_string_line_space = max_string_byte * string_line_limit + 2;
+bool fits_one_string_line(const uint8_t* bytes, size_t size);
+char* put_one_string_line(char* out, const uint8_t* bytes, size_t size);
 
 const uint8_t* write_raw_line(const uint8_t* bytes, const uint8_t* end, size_t width);
 const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_t limit);

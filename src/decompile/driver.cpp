@@ -72,19 +72,30 @@ static symbol_use_t claim_symbol(const std::string& symbol, int32_t id)
 	return found.first->second == id ? SYMBOL_KNOWN : SYMBOL_TAKEN;
 }
 
-// "resource(", the id and then tail (at most 8 characters).
-static void write_numbered_start(int32_t id, const char* tail)
+// Names up to this length go out in one piece with the statement's start.
+static const size_t SHORT_NAME = 256;
+static const size_t NUMBERED_START_SPACE = 32 + max_string_byte * SHORT_NAME;
+
+// "resource(", the id, then the name (length bytes, at most SHORT_NAME)
+// unless there is none, and ") ".
+static char* put_numbered_start(char* out, int32_t id, const char* name, size_t length)
 {
-	char* out = output_space(32);
 	memcpy(out, "resource(", 9);
 	out = put_decimal(out + 9, id);
-	output_advance(stpcpy(out, tail));
+	if (length == 0) {
+		memcpy(out, ") ", 2);
+		return out + 2;
+	}
+	memcpy(out, ", \"", 3);
+	out = put_string_bytes(out + 3, (const uint8_t*)name, length);
+	memcpy(out, "\") ", 3);
+	return out + 3;
 }
 
 void write_rsrc(type_code type, int32_t id, const char* name)
 {
 	if (name[0] == '\0') {
-		write_numbered_start(id, ") ");
+		output_advance(put_numbered_start(output_space(NUMBERED_START_SPACE), id, name, 0));
 		return;
 	}
 	std::string symbol;
@@ -102,31 +113,63 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 			return;
 		}
 	}
-	write_numbered_start(id, ", \"");
+	size_t length = strlen(name);
+	if (length <= SHORT_NAME) {
+		output_advance(put_numbered_start(output_space(NUMBERED_START_SPACE), id, name, length));
+		return;
+	}
+	emitf(quor_file, "resource(%ld, \"", (long)id);
 	write_escaped(name);
 	emit(quor_file, "\") ");
 }
 
+// A string resource of one line, as write_rsrc and write_string would
+// write it, in one piece: most resources of a large file are such;
+// false when it is not one of them and nothing was written.
+static bool write_string_resource(type_code type, int32_t id, const char* name,
+	const void* data, size_t size)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	if (type != B_STRING_TYPE || (name[0] != '\0' && (flags & QUOR_SAVE_NAMES) != 0)
+		|| !fits_one_string_line(bytes, size))
+		return false;
+	size_t length = strlen(name);
+	if (length > SHORT_NAME)
+		return false;
+	char* out = output_space(NUMBERED_START_SPACE + one_string_line_space);
+	out = put_numbered_start(out, id, name, length);
+	output_advance(put_one_string_line(out, bytes, size));
+	return true;
+}
+
 // The type and id of every resource written in this run, kept only when
 // warnings are wanted: a second resource of one type and id makes a
-// script that does not compile. Ids eight to an entry, one bit each, as
-// in the resource index: a run of ids meets one entry.
-static std::unordered_map<uint64_t, uint8_t, number_hash> written_resources;
+// script that does not compile. Ids 64 to an entry, one bit each, and the
+// entry of the last one kept at hand: ids mostly come in runs, and a run
+// then meets the table once every 64 resources.
+static std::unordered_map<uint64_t, uint64_t, number_hash> written_resources;
+static uint64_t last_written_key;
+static uint64_t* last_written = nullptr;
 
 static void check_duplicate(const char* path, type_code type, int32_t id)
 {
 	if (!warnings_wanted())
 		return;
-	try {
-		uint8_t& seen = written_resources[(uint64_t)type << 29 | (uint32_t)id >> 3];
-		uint8_t bit = (uint8_t)(1u << ((uint32_t)id & 7));
-		bool first = (seen & bit) == 0;
-		seen |= bit;
-		if (first)
-			return;
-	} catch (const std::bad_alloc&) {
-		return;  // a warning is never worth a failed run
+	uint64_t key = (uint64_t)type << 26 | (uint32_t)id >> 6;
+	if (last_written == nullptr || key != last_written_key) {
+		try {
+			last_written = &written_resources[key];  // entries stay where they are
+		} catch (const std::bad_alloc&) {
+			last_written = nullptr;
+			return;  // a warning is never worth a failed run
+		}
+		last_written_key = key;
 	}
+	uint64_t bit = 1ull << ((uint32_t)id & 63);
+	bool first = (*last_written & bit) == 0;
+	*last_written |= bit;
+	if (first)
+		return;
 	char code[5];
 	char text[16];
 	if (make_code(type, code))
@@ -157,12 +200,13 @@ void examine_file(const char* path)
 			continue;
 		reset_message_budget(length);
 		check_duplicate(path, type, id);
-		emit(quor_file, "\n");
-		if (!write_app_record(type, id, name, bytes, length)) {
+		put_script("\n");
+		if (!write_app_record(type, id, name, bytes, length)
+			&& !write_string_resource(type, id, name, bytes, length)) {
 			write_rsrc(type, id, name);
 			examine_data(nullptr, type, bytes, length);
 		}
-		emit(quor_file, ";\n");
+		put_script(";\n");
 	}
 }
 
@@ -295,6 +339,7 @@ static void end_run()
 	header_output.Discard();
 	header_symbols.clear();
 	written_resources.clear();
+	last_written = nullptr;
 	quor_name = nullptr;
 	tabs = 0;
 }

@@ -1,6 +1,10 @@
 // The decompiler's output primitives: checked writes to the script and
 // header streams, indentation and braces, type-code text, field names and
 // the escaping that lets names and texts read back as the same bytes.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -19,18 +23,13 @@ int tabs = 0;
 static int failed_errno = 0;
 static const char* failed_file = nullptr;
 
-namespace {
-
 // Each output collects its text in a large buffer of its own, which goes
 // out in one write when it is full: the text comes a few bytes at a time,
 // and a call into the stream for each piece cost more than formatting it.
-struct text_buffer_t {
-	char data[output_capacity];
-	size_t used;
-};
-
 text_buffer_t script_text;
-text_buffer_t header_text;
+static text_buffer_t header_text;
+
+namespace {
 
 text_buffer_t& buffer_of(FILE* stream)
 {
@@ -74,16 +73,9 @@ void flush_output(FILE* stream)
 	write_buffer(stream, buffer_of(stream));
 }
 
-char* output_space(size_t count)
+void write_script_text()
 {
-	if (script_text.used + count > output_capacity)
-		write_buffer(quor_file, script_text);
-	return script_text.data + script_text.used;
-}
-
-void output_advance(char* end)
-{
-	script_text.used = (size_t)(end - script_text.data);
+	write_buffer(quor_file, script_text);
 }
 
 void emit(FILE* stream, const char* text, size_t length)
@@ -101,11 +93,6 @@ void emit(FILE* stream, const char* text, size_t length)
 	}
 	memcpy(buffer.data + buffer.used, text, length);
 	buffer.used += length;
-}
-
-void emit(FILE* stream, const char* text)
-{
-	emit(stream, text, strlen(text));
 }
 
 void emitf(FILE* stream, const char* format, ...)
@@ -288,21 +275,25 @@ char* put_decimal(char* out, int64_t value)
 	uint64_t left = value < 0 ? 0 - (uint64_t)value : (uint64_t)value;
 	if (value < 0)
 		*out++ = '-';
-	char digits[20];
-	char* end = digits + sizeof digits;
+	// The digits from the bits: floor(bits * log10(2)), one more when the
+	// number reaches the next power of ten (0 counts as 1).
+	static const uint64_t powers[20] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+		100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000,
+		100000000000000, 1000000000000000, 10000000000000000, 100000000000000000,
+		1000000000000000000, 10000000000000000000u};
+	size_t guess = (size_t)(64 - __builtin_clzll(left | 1)) * 1233 >> 12;
+	size_t digits = guess + ((left | 1) >= powers[guess]);
+	char* end = out + digits;
 	char* first = end;
 	for (; left >= 100; left /= 100) {
 		first -= 2;
 		memcpy(first, digit_tables.decimal + 2 * (left % 100), 2);
 	}
-	if (left >= 10) {
-		first -= 2;
-		memcpy(first, digit_tables.decimal + 2 * left, 2);
-	} else {
-		*--first = (char)('0' + left);
-	}
-	memcpy(out, first, (size_t)(end - first));
-	return out + (end - first);
+	if (left >= 10)
+		memcpy(first - 2, digit_tables.decimal + 2 * left, 2);
+	else
+		first[-1] = (char)('0' + left);
+	return end;
 }
 
 char* put_string_byte(char* out, unsigned char byte)
@@ -327,15 +318,138 @@ char* put_string_byte(char* out, unsigned char byte)
 	return out + 5;
 }
 
+#ifdef __SSE2__
+// One bit for every byte of block that is not plain, the first byte's
+// lowest.
+static unsigned escape_marks(__m128i block)
+{
+	__m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(0x1F)), block);
+	__m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('"')),
+		_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')));
+	__m128i marks = _mm_or_si128(_mm_or_si128(controls, quotes),
+		_mm_cmpeq_epi8(block, _mm_set1_epi8(0x7F)));
+	return (unsigned)_mm_movemask_epi8(marks);
+}
+
+// The first and the last sizeof(half_t) bytes of count (at most twice
+// as many) side by side in a block, copied to out as well with copy.
+template <typename half_t, bool copy>
+static __m128i load_ends(char* out, const uint8_t* bytes, size_t count)
+{
+	half_t first, last;
+	memcpy(&first, bytes, sizeof first);
+	memcpy(&last, bytes + count - sizeof last, sizeof last);
+	if (copy) {
+		memcpy(out, &first, sizeof first);
+		memcpy(out + count - sizeof last, &last, sizeof last);
+	}
+	if constexpr (sizeof(half_t) == 8)
+		return _mm_set_epi64x((long long)last, (long long)first);
+	else
+		return _mm_set_epi64x(0, (long long)((uint64_t)first | (uint64_t)last << (8 * sizeof first)));
+}
+
+// The length of the plain prefix, copied to out with copy. Loads and
+// stores stay within the count bytes: a short count is taken as its first
+// and last bytes, which may overlap, and a byte in both is found first in
+// the first half.
+template <bool copy>
+static size_t scan_plain(char* out, const uint8_t* bytes, size_t count)
+{
+	if (count >= 16) {
+		size_t i = 0;
+		for (; i + 16 <= count; i += 16) {
+			__m128i block = _mm_loadu_si128((const __m128i*)(bytes + i));
+			if (copy)
+				_mm_storeu_si128((__m128i*)(out + i), block);
+			unsigned marks = escape_marks(block);
+			if (marks != 0)
+				return i + (size_t)__builtin_ctz(marks);
+		}
+		if (i == count)
+			return count;
+		// The last sixteen bytes, those before i already found plain.
+		__m128i block = _mm_loadu_si128((const __m128i*)(bytes + count - 16));
+		if (copy)
+			_mm_storeu_si128((__m128i*)(out + count - 16), block);
+		unsigned marks = escape_marks(block);
+		return marks == 0 ? count : count - 16 + (size_t)__builtin_ctz(marks);
+	}
+	if (count == 0)
+		return 0;
+	// Lanes past twice half hold zeros, which are not plain: they are
+	// masked off.
+	__m128i block;
+	size_t half;
+	if (count >= 8) {
+		block = load_ends<uint64_t, copy>(out, bytes, count);
+		half = 8;
+	} else if (count >= 4) {
+		block = load_ends<uint32_t, copy>(out, bytes, count);
+		half = 4;
+	} else if (count >= 2) {
+		block = load_ends<uint16_t, copy>(out, bytes, count);
+		half = 2;
+	} else {
+		block = load_ends<uint8_t, copy>(out, bytes, count);
+		half = 1;
+	}
+	unsigned marks = escape_marks(block) & ((1u << 2 * half) - 1);
+	if (marks == 0)
+		return count;
+	size_t at = (size_t)__builtin_ctz(marks);
+	return at < half ? at : count - 2 * half + at;
+}
+#else
+static bool is_plain(uint8_t byte)
+{
+	return byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\';
+}
+
+template <bool copy>
+static size_t scan_plain(char* out, const uint8_t* bytes, size_t count)
+{
+	size_t i = 0;
+	for (; i < count && is_plain(bytes[i]); i++)
+		if (copy)
+			out[i] = (char)bytes[i];
+	return i;
+}
+#endif
+
+size_t plain_prefix(const uint8_t* bytes, size_t count)
+{
+	return scan_plain<false>(nullptr, bytes, count);
+}
+
+size_t put_plain_prefix(char* out, const uint8_t* bytes, size_t count)
+{
+	return scan_plain<true>(out, bytes, count);
+}
+
+char* put_string_bytes(char* out, const uint8_t* bytes, size_t count)
+{
+	for (;;) {
+		size_t run = scan_plain<true>(out, bytes, count);
+		out += run;
+		if (run == count)
+			return out;
+		out = put_string_byte(out, bytes[run]);
+		bytes += run + 1;
+		count -= run + 1;
+	}
+}
+
 void write_escaped(const char* text)
 {
 	// In pieces that fit the output whatever their escapes take.
 	const size_t piece = 4096;
-	while (*text != '\0') {
-		char* out = output_space(max_string_byte * piece);
-		for (size_t i = 0; i < piece && *text != '\0'; i++)
-			out = put_string_byte(out, (unsigned char)*text++);
-		output_advance(out);
+	const uint8_t* bytes = (const uint8_t*)text;
+	for (size_t left = strlen(text); left > 0;) {
+		size_t count = left < piece ? left : piece;
+		output_advance(put_string_bytes(output_space(max_string_byte * count), bytes, count));
+		bytes += count;
+		left -= count;
 	}
 }
 
