@@ -5,6 +5,7 @@
 #include "compile/driver.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -104,11 +105,11 @@ static void record_no_memory()
 // With the copying bit, a file that holds resources (a resource file or
 // an executable carrying them, known by its bytes) adds them as they are;
 // false for a file that does not, which is then read as a script.
-static bool copied_resource_file(const char* name)
+static bool copied_resource_file(const char* name, BFile& input)
 {
 	if ((flags & QUOR_COPY_RESOURCES) == 0)
 		return false;
-	BFile input(name, B_READ_ONLY);
+	input.SetTo(name, B_READ_ONLY);
 	off_t size = 0;
 	BResources from;
 	if (input.GetSize(&size) != B_OK || size == 0 || from.SetTo(&input, false) != B_OK)
@@ -117,12 +118,26 @@ static bool copied_resource_file(const char* name)
 	return true;
 }
 
+// A script the look for resources opened is read through that
+// descriptor, not opened a second time.
+static FILE* open_script(const char* name, BFile& input)
+{
+	if (input.InitCheck() != B_OK)
+		return fopen(name, "r");
+	int fd = input.Detach();
+	FILE* stream = fdopen(fd, "r");
+	if (stream == nullptr)
+		close(fd);
+	return stream;
+}
+
 void compile_file(const char* name)
 {
-	if (copied_resource_file(name))
+	BFile input;
+	if (copied_resource_file(name, input))
 		return;
 	copy_bounded(lexfile, name);
-	yyin = fopen(name, "r");
+	yyin = open_script(name, input);
 	if (yyin == nullptr) {
 		record_error(QUOR_FILE_NOT_FOUND, name, 0, 0, nullptr);
 		return;
