@@ -482,7 +482,7 @@ size_t take_raw_data(const char* text, const char* end)
 		const unsigned char* q = p + 1;
 		const unsigned char* newline = nullptr;
 		int lines = 0;
-		for (; is_blank((char)*q); q++)
+		for (; is_white_space((char)*q); q++)
 			if (*q == '\n') {
 				newline = q;
 				lines++;

@@ -101,6 +101,36 @@ void enter_normal_state();
 // The scanner goes on after them as if its rules had matched them.
 int take_integer_elements(uint32_t* values, int max);
 
+// A resource statement of the commonest shapes, `resource(ID) "VALUE";`
+// and `resource(ID, "NAME") "VALUE";`: blanks may come before it and
+// spaces between its tokens, but no newline, comment or anything else;
+// the id is a decimal literal without a leading 0 whose value is below
+// 2^32, and the strings hold plain bytes only, no escape and no join.
+struct plain_statement_t {
+	uint32_t id;
+	const char* name;  // null when the statement gives none
+	const char* value;
+	size_t value_length;
+	// Where the scanner stands after the statement's semicolon.
+	int line;
+	scan_position_t position;
+};
+// Takes up to max such statements in a row, straight from the buffer
+// after the last token, and returns how many. Their texts stay in the
+// buffer, each ended by a NUL in place of its closing quote, until the
+// next token is read. The scanner goes on after them as if its rules had
+// matched them, the last semicolon being the last token. A statement
+// that the buffer does not hold whole is left to the rules.
+int take_plain_statements(plain_statement_t* statements, int max);
+
+// Puts the scanner's position back to where it was after the statement,
+// for errors found while its resource is added.
+inline void stand_after(const plain_statement_t& statement)
+{
+	yylineno = statement.line;
+	scan_position = statement.position;
+}
+
 // The literal buffer that collects a string or raw literal's bytes.
 void resetbuf();
 void addbuf(unsigned char byte);

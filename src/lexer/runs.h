@@ -1,13 +1,18 @@
 // The character classes and digit conversions of the runs that the
 // scanner's actions take by hand from its buffer: integer elements of an
-// array and the joins of raw literals. Every function reads only up to
-// the first character that does not belong, and the buffer ends in NULs.
+// array, the joins of raw literals, a string's plain bytes and whole
+// resource statements. Every function reads only up to the first
+// character that does not belong, and the buffer ends in NULs.
 #ifndef QUOR_LEXER_RUNS_H
 #define QUOR_LEXER_RUNS_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace quor {
 
@@ -27,9 +32,19 @@ struct char_classes_t {
 };
 inline constexpr char_classes_t char_class;
 
-inline bool is_blank(char c)
+// The blanks between tokens; the preprocessor has blanks of its own.
+inline bool is_white_space(char c)
 {
 	return char_class[(unsigned char)c] & BLANK;
+}
+
+// Past the blanks at p up to a newline.
+template <typename text_t>
+inline text_t* skip_spaces(text_t* p)
+{
+	while (is_white_space(*p) && *p != '\n')
+		p++;
+	return p;
 }
 
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -50,6 +65,29 @@ inline uint64_t non_digits(uint64_t text)
 	return ((text & high) ^ zeros) | (((text + 0x0606060606060606ull) & high) ^ zeros);
 }
 #endif
+
+// The first character at or after p that ends a string's plain bytes: a
+// quote, a backslash, a newline or a NUL; sixteen at a time where the
+// text holds sixteen more characters before end.
+template <typename text_t>
+inline text_t* plain_string_end(text_t* p, const char* end)
+{
+#ifdef __SSE2__
+	while (end - p >= 16) {
+		__m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+		__m128i stops = _mm_or_si128(
+			_mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('"')), _mm_cmpeq_epi8(text, _mm_set1_epi8('\\'))),
+			_mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(text, _mm_setzero_si128())));
+		int found = _mm_movemask_epi8(stops);
+		if (found != 0)
+			return p + __builtin_ctz((unsigned)found);
+		p += 16;
+	}
+#endif
+	while (*p != '"' && *p != '\\' && *p != '\n' && *p != '\0')
+		p++;
+	return p;
+}
 
 // Reads the decimal digits at *q (at least one), the first eight at once
 // where the text holds eight more characters before end; moves *q past

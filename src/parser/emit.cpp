@@ -21,6 +21,12 @@ bool is_duplicate(uint32_t code, int32_t id)
 	return (flags & QUOR_MERGE_RESOURCES) == 0 && rsrc.HasResource(code, id);
 }
 
+void refuse_duplicate(uint32_t code, int32_t id)
+{
+	if (is_duplicate(code, id))
+		abort_compile(QUOR_COMPILE_ERR, "duplicate resource");
+}
+
 // A refused write is the output file's failure, not the script's: it
 // names the output path and no line.
 bool stored(status_t status)
@@ -39,23 +45,27 @@ void add_resource(id_t id, uint32_t code, data_t data)
 {
 	int32_t rid = id.has_id ? id.id : data.type.def_id;
 	char* name = id.has_name ? id.name : data.type.def_name;
-	if (is_duplicate(code, rid))
-		abort_compile(QUOR_COMPILE_ERR, "duplicate resource");
 	// A large value's block goes over to the output as it is: a copy would
 	// touch every page of it once more.
-	status_t status;
-	if (data.size >= adopted_size)
-		status = rsrc.AddResource(code, rid, malloc_ptr(untrack_mem(data.ptr)), data.ptr, data.size,
-			name);
-	else
-		status = rsrc.AddResource(code, rid, data.ptr, data.size, name);
-	if (!stored(status))
-		abort_compile();
+	if (data.size >= adopted_size) {
+		refuse_duplicate(code, rid);
+		if (!stored(rsrc.AddResource(code, rid, malloc_ptr(untrack_mem(data.ptr)), data.ptr, data.size,
+				name)))
+			abort_compile();
+	} else {
+		add_resource_bytes(code, rid, name, data.ptr, data.size);
+		free_mem(data.ptr);
+	}
 	// A type's default name belongs to the type table.
 	if (id.has_name)
 		free_mem(id.name);
-	if (data.size < adopted_size)
-		free_mem(data.ptr);
+}
+
+void add_resource_bytes(uint32_t code, int32_t id, const char* name, const void* data, size_t size)
+{
+	refuse_duplicate(code, id);
+	if (!stored(rsrc.AddResource(code, id, data, size, name)))
+		abort_compile();
 }
 
 void copy_resources(const char* path, const BResources& from)

@@ -13,6 +13,9 @@ namespace quor {
 // value's type; aborts with "duplicate resource" or
 // "cannot add resource (%s)".
 void add_resource(id_t id, uint32_t code, data_t data);
+// The same for a resource whose id, name (null for none) and bytes are
+// final; they stay the caller's.
+void add_resource_bytes(uint32_t code, int32_t id, const char* name, const void* data, size_t size);
 
 // Adds every resource of from, in index order, as if compiled there;
 // on a duplicate or a refused write records the error (against path or

@@ -4,6 +4,9 @@
 %code requires {
 #include <cstdint>
 #include "parser/values.h"
+namespace quor {
+struct statements_t;
+}
 }
 
 %code {
@@ -17,6 +20,7 @@
 #include "parser/emit.h"
 #include "parser/expr.h"
 #include "parser/messages.h"
+#include "parser/statements.h"
 #include "parser/syntax_error.h"
 #include "parser/tables.h"
 #include "parser/tokens.h"
@@ -51,6 +55,7 @@ void yyerror(const char* message);
 	quor::list_t l;
 	quor::field_t* field;
 	quor::type_t t;
+	const quor::statements_t* statements;
 }
 
 /* The order of the tokens is the order in which a syntax error lists
@@ -66,6 +71,9 @@ void yyerror(const char* message);
 /* A run of integer elements, each with its comma; never named in a syntax
  * error, where the tokens that stand for it are expected instead. */
 %token <d> INTEGERS 272
+/* Resource statements of the commonest shape, each taken whole; never
+ * named either. */
+%token <statements> STATEMENTS 273
 %token '|' '^' '&' '+' '-' '*' '/' '%' '{' '}' ';' ',' '=' '[' ']' '(' ')' '~'
 
 %left '|'
@@ -103,6 +111,7 @@ script
 	| script enum
 	| script typedef
 	| script resource
+	| script STATEMENTS				{ add_statements($2); }
 	;
 
 enum
@@ -305,7 +314,7 @@ static int yyreport_syntax_error(const yypcontext_t* context)
 	const char* names[4];
 	int count = 0;
 	for (int i = 0; i < found; i++) {
-		if (expected[i] == YYSYMBOL_INTEGERS)
+		if (expected[i] == YYSYMBOL_INTEGERS || expected[i] == YYSYMBOL_STATEMENTS)
 			continue;
 		if (count < 4)
 			names[count] = expected[i] == YYSYMBOL_YYEOF ? "$" : yysymbol_name(expected[i]);

@@ -6,6 +6,8 @@
 // ones the parser would have read next anyway, in the same order, so every
 // error is met at the same token and line; the ones after the run are
 // handed out afterwards unchanged.
+// At a statement's start, resource statements of the commonest shape come
+// whole, a row of them as one STATEMENTS token.
 #include "parser/tokens.h"
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "lexer/lexer.h"
 #include "parser.h"
 #include "parser/actions.h"
+#include "parser/statements.h"
 #include "parser/tables.h"
 
 namespace quor {
@@ -92,6 +95,13 @@ void take_elements(data_t* run)
 	} while (count == block);
 }
 
+// Where a statement may start: after one ends. The first of a file
+// takes the usual path, as the scanner has read nothing of it yet.
+bool at_statement_start()
+{
+	return last_kind == ';' || last_kind == STATEMENTS;
+}
+
 int hand_out(int kind)
 {
 	note(kind);
@@ -144,6 +154,13 @@ int next_token()
 		const token_t& token = pending[pending_next++];
 		yylval = token.value;
 		return hand_out(token.kind);
+	}
+	if (at_statement_start()) {
+		const statements_t* statements = take_statements();
+		if (statements != nullptr) {
+			yylval.statements = statements;
+			return hand_out(STATEMENTS);
+		}
 	}
 	int kind = yylex();
 	if (kind == INTEGER && at_element_start() && fits_run(yylval.i))

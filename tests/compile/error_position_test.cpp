@@ -69,6 +69,9 @@ const position_row position_rows[] = {
 	{"string cut by the end", "resource(1) \"abc", 1, 17, "string not terminated"},
 	{"comment cut by the end", "/* a\n  b", 2, 4, "forgot to close /*..*/ comment"},
 	{"semantic error at the current token", "resource(1) 1;\nresource(1) 2;\n", 2, 14, "duplicate resource"},
+	{"a duplicate among plain statements", "resource(1) \"a\";\nresource(2, \"n\") \"b\";\n  resource(1) \"c\";\n",
+		3, 18, "duplicate resource"},
+	{"after plain statements", "resource(1) \"a\";\nresource(2) \"b\";\n\tresource(3) \"c\" 4;\n", 3, 18, "parse error"},
 	// The value is known to be unknown once the token after it is read.
 	{"unknown define", "resource(1) (int32)FOO;\n", 1, 23, "unknown define FOO"},
 	{"include that cannot be opened", "resource(1) 1;\n#include \"nope.h\"\n", 2, 11, "cannot open include nope.h"},
