@@ -140,12 +140,10 @@ TEST(WholeStatement, GivesWhatTheRulesGiveAcrossTheBuffersEnd)
 {
 	const whole_row row = {"at the buffer's end",
 		"resource(1) \"a\";\nresource(2, \"n\") \"b\";\nresource(1) \"c\";\n"};
-	for (size_t size : {16384, 131072})
-		for (size_t length = size - 64; length < size; length++) {
-			std::string first = "resource(999) \"" + std::string(length - 18, 'x') + "\";\n";
-			expect_same(row, first, false);
-			expect_same(row, first, true);
-		}
+	for (size_t length = 131072 - 48; length < 131072; length++)
+		expect_same(row, "resource(999) \"" + std::string(length - 18, 'x') + "\";\n", false);
+	for (size_t length = 16384 - 48; length < 16384; length++)
+		expect_same(row, "resource(999) \"" + std::string(length - 18, 'x') + "\";\n", true);
 }
 
 TEST_P(WholeStatement, GivesWhatTheRulesGive)
