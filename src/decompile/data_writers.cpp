@@ -300,8 +300,15 @@ bool fits_one_string_line(const uint8_t* bytes, size_t size)
 
 char* put_one_string_line(char* out, const uint8_t* bytes, size_t size)
 {
+	if (size < 1 || size > string_line_limit)
+		return nullptr;
+	size_t text = bytes[size - 1] == 0 ? size - 1 : size;
 	*out++ = '"';
-	out = put_string_bytes(out, bytes, bytes[size - 1] == 0 ? size - 1 : size);
+	// Mostly all of it is plain, and then it has no NUL but the last.
+	size_t plain = put_plain_prefix(out, bytes, text);
+	if (plain < size - 1 && memchr(bytes + plain, 0, size - 1 - plain) != nullptr)
+		return nullptr;
+	out = put_string_bytes(out + plain, bytes + plain, text - plain);
 	*out++ = '"';
 	return out;
 }

@@ -131,7 +131,8 @@ bool write_app_record(type_code type, int32_t id, const char* name, const void* 
 
 // A string value of at most string_line_limit bytes, a NUL only as its
 // last, is one string literal; put_one_string_line writes it into out,
-// which has room for one_string_line_space bytes.
+// which has room for one_string_line_space bytes, and returns null when
+// the value is not one (out then holds nothing that counts).
 constexpr size_t string_line_limit = 64;
 constexpr size_t one_string_line_space = max_string_byte * string_line_limit + 2;
 bool fits_one_string_line(const uint8_t* bytes, size_t size);

@@ -129,16 +129,17 @@ void write_rsrc(type_code type, int32_t id, const char* name)
 static bool write_string_resource(type_code type, int32_t id, const char* name,
 	const void* data, size_t size)
 {
-	const uint8_t* bytes = (const uint8_t*)data;
-	if (type != B_STRING_TYPE || (name[0] != '\0' && (flags & QUOR_SAVE_NAMES) != 0)
-		|| !fits_one_string_line(bytes, size))
+	if (type != B_STRING_TYPE || (name[0] != '\0' && (flags & QUOR_SAVE_NAMES) != 0))
 		return false;
 	size_t length = strlen(name);
 	if (length > SHORT_NAME)
 		return false;
 	char* out = output_space(NUMBERED_START_SPACE + one_string_line_space);
-	out = put_numbered_start(out, id, name, length);
-	output_advance(put_one_string_line(out, bytes, size));
+	out = put_one_string_line(put_numbered_start(out, id, name, length), (const uint8_t*)data,
+		size);
+	if (out == nullptr)
+		return false;
+	output_advance(out);
 	return true;
 }
 

@@ -156,9 +156,11 @@ TEST(DecompileLiterals, TextsOfEveryShortLengthWithAnEscapeAnywhere)
 {
 	std::vector<std::string> values;
 	for (const std::string& text : texts(lengths(1, 40, {47, 48, 49, 63, 64}))) {
-		// With its NUL and without; 64 bytes and a NUL take an array.
+		// With its NUL and without; 64 bytes and a NUL take an array, and
+		// so does a NUL before the last byte.
 		values.push_back(text + '\0');
 		values.push_back(text);
+		values.push_back(text + '\0' + text.substr(0, 3) + '\0');
 	}
 	expect_string_values(values);
 }
