@@ -44,6 +44,8 @@ const position_row position_rows[] = {
 	{"a raw token at its dollar", "resource(1) 1 $\"00\";\n", 1, 15, "parse error"},
 	{"past a long comment on the line", "/*" + std::string(50000, 'c') + "*/ resource(1) 1 2;\n", 1, 50020,
 		"parse error"},
+	{"past a long string on the line", "resource(1) \"" + std::string(50000, 's') + "\" 2;\n", 1, 50016,
+		"parse error"},
 	{"far into a long line", "resource(1) array { " + many_elements + "1 1 };\n", 1, 60023,
 		"parse error"},
 	{"after integers over lines", "resource(1) array {\n  1, 2,\n  3,\r\n\t4 5 };\n", 4, 4, "parse error"},
