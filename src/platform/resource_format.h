@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace resource_format {
 
@@ -43,18 +44,51 @@ inline uint64_t index_section_size(uint64_t count)
 
 // The info table's checksum sums it as big-endian words, whatever the
 // block's byte order; a last partial word counts as a number of that
-// many bytes.
+// many bytes. The bytes may come piece by piece.
+class checksum_t {
+public:
+	void add(const unsigned char* bytes, uint64_t size)
+	{
+		uint64_t at = 0;
+		for (; at < size && phase_ != 0; at++)
+			add_byte(bytes[at]);
+		for (; at + 4 <= size; at += 4)
+			sum_ += big_endian_word(bytes + at);
+		for (; at < size; at++)
+			add_byte(bytes[at]);
+	}
+	uint32_t value() const { return sum_ + partial_; }
+
+private:
+	static uint32_t big_endian_word(const unsigned char* bytes)
+	{
+		uint32_t word;
+		memcpy(&word, bytes, 4);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+		word = __builtin_bswap32(word);
+#endif
+		return word;
+	}
+	void add_byte(unsigned char byte)
+	{
+		partial_ = partial_ << 8 | byte;
+		phase_ = (phase_ + 1) % 4;
+		if (phase_ == 0) {
+			sum_ += partial_;
+			partial_ = 0;
+		}
+	}
+
+	uint32_t sum_ = 0;
+	uint32_t partial_ = 0;
+	int phase_ = 0;
+};
+
 inline uint32_t table_checksum(const unsigned char* bytes, uint64_t size)
 {
-	uint32_t sum = 0;
-	uint64_t at = 0;
-	for (; at + 4 <= size; at += 4)
-		sum += (uint32_t)bytes[at] << 24 | (uint32_t)bytes[at + 1] << 16
-			| (uint32_t)bytes[at + 2] << 8 | bytes[at + 3];
-	uint32_t rest = 0;
-	for (; at < size; at++)
-		rest = rest << 8 | bytes[at];
-	return sum + rest;
+	checksum_t checksum;
+	checksum.add(bytes, size);
+	return checksum.value();
 }
 
 }  // namespace resource_format

@@ -51,18 +51,31 @@ struct block_t {
 	}
 };
 
-struct index_entry_t {
-	uint32_t offset;
-	uint32_t size;
-	int64_t info = -1;  // the first info naming this entry
-};
+// An info names its entry by position + 1; until an info names it, an
+// entry's slot in the list found has no name.
+struct slots_t {
+	std::vector<found_resource_t>* found;
 
-struct info_t {
-	type_code type;
-	int32_t id;
-	uint32_t index;
-	uint64_t name_offset;
-	uint16_t name_size;
+	void clear() const
+	{
+		for (found_resource_t& slot : *found)
+			slot.name = nullptr;
+	}
+	// The first info naming an entry is the one taken; infos naming no
+	// entry are dropped.
+	void match(type_code type, uint32_t id, uint32_t index, const char* name,
+		uint16_t name_size) const
+	{
+		if (index < 1 || index > found->size())
+			return;
+		found_resource_t& slot = (*found)[index - 1];
+		if (slot.name == nullptr) {
+			slot.name = name;
+			slot.name_size = name_size;
+			slot.type = type;
+			slot.id = (int32_t)id;
+		}
+	}
 };
 
 bool is_filler_entry(const block_t& block, uint64_t offset)
@@ -77,22 +90,17 @@ bool is_filler_entry(const block_t& block, uint64_t offset)
 
 // The entries run from the index header to the first filler entry or the
 // end of the index section, whatever count the header gives.
-bool read_index(const block_t& block, uint64_t index_offset, std::vector<index_entry_t>* entries)
+bool count_entries(const block_t& block, uint64_t index_offset, size_t* count)
 {
 	uint32_t index_size;
 	if (!block.get_u32(index_offset + 4, &index_size) || index_size < index_header_size
 		|| !block.holds(index_offset, index_size))
 		return false;
 	uint64_t end = index_offset + index_size;
-	for (uint64_t at = index_offset + index_header_size; at + index_entry_size <= end;
-		at += index_entry_size) {
-		if (is_filler_entry(block, at))
-			break;
-		index_entry_t entry;
-		block.get_u32(at, &entry.offset);
-		block.get_u32(at + 4, &entry.size);
-		entries->push_back(entry);
-	}
+	uint64_t at = index_offset + index_header_size;
+	for (; at + index_entry_size <= end && !is_filler_entry(block, at); at += index_entry_size)
+		continue;
+	*count = (size_t)((at - index_offset - index_header_size) / index_entry_size);
 	return true;
 }
 
@@ -103,24 +111,27 @@ bool is_separator(const block_t& block, uint64_t offset, uint64_t end)
 		&& first == separator_word && second == separator_word;
 }
 
-bool read_info(const block_t& block, uint64_t* at, uint64_t end, type_code type, info_t* info)
+bool read_info(const block_t& block, uint64_t* at, uint64_t end, type_code type,
+	const slots_t& slots)
 {
-	uint32_t id;
-	if (*at + info_fixed_size > end || !block.get_u32(*at, &id)
-		|| !block.get_u32(*at + 4, &info->index) || !block.get_u16(*at + 8, &info->name_size))
+	uint32_t id, index;
+	uint16_t name_size;
+	if (*at + info_fixed_size > end || !block.get_u32(*at, &id) || !block.get_u32(*at + 4, &index)
+		|| !block.get_u16(*at + 8, &name_size))
 		return false;
-	info->type = type;
-	info->id = (int32_t)id;
-	info->name_offset = *at + info_fixed_size;
-	*at = info->name_offset + info->name_size;
-	return *at <= end;
+	uint64_t name_offset = *at + info_fixed_size;
+	*at = name_offset + name_size;
+	if (*at > end)
+		return false;
+	slots.match(type, id, index, (const char*)block.bytes + name_offset, name_size);
+	return true;
 }
 
 // One type code and its infos, up to the separator after them; a table
 // that simply stops after an info is taken as ending there. A type code
 // followed directly by the separator is a block whose resources were all
 // removed: it adds nothing.
-bool read_type_block(const block_t& block, uint64_t* at, uint64_t end, std::vector<info_t>* infos)
+bool read_type_block(const block_t& block, uint64_t* at, uint64_t end, const slots_t& slots)
 {
 	uint32_t type;
 	if (!block.get_u32(*at, &type) || *at + 4 > end)
@@ -131,10 +142,8 @@ bool read_type_block(const block_t& block, uint64_t* at, uint64_t end, std::vect
 		return true;
 	}
 	do {
-		info_t info;
-		if (!read_info(block, at, end, type, &info))
+		if (!read_info(block, at, end, type, slots))
 			return false;
-		infos->push_back(info);
 	} while (*at < end && !is_separator(block, *at, end));
 	if (*at < end)
 		*at += 8;
@@ -149,8 +158,7 @@ enum class table_t {
 
 // After the separator that follows the last block come the checksum and a
 // 0 word, or, in files of some tools, nothing at all.
-table_t read_info_table(const block_t& block, uint64_t start, uint64_t size,
-	std::vector<info_t>* infos)
+table_t read_info_table(const block_t& block, uint64_t start, uint64_t size, const slots_t& slots)
 {
 	if (!block.holds(start, size))
 		return table_t::refused;
@@ -160,7 +168,7 @@ table_t read_info_table(const block_t& block, uint64_t start, uint64_t size,
 		at += 8;
 	else {
 		for (;;) {
-			if (!read_type_block(block, &at, end, infos))
+			if (!read_type_block(block, &at, end, slots))
 				return table_t::refused;
 			if (end - at <= 8)
 				break;
@@ -182,46 +190,42 @@ table_t read_info_table(const block_t& block, uint64_t start, uint64_t size,
 // it, bytes near a table would too easily pass for one.
 constexpr uint64_t max_table_shift = 8;
 
-bool read_table(const block_t& block, uint64_t offset, uint64_t size, std::vector<info_t>* infos)
+bool read_table(const block_t& block, uint64_t offset, uint64_t size, const slots_t& slots)
 {
-	if (read_info_table(block, offset, size, infos) != table_t::refused)
+	if (read_info_table(block, offset, size, slots) != table_t::refused)
 		return true;
 	for (uint64_t shift = 1; shift <= max_table_shift; shift++) {
 		// A start before the block's own wraps round to far past its end,
 		// which read_info_table refuses.
 		for (uint64_t start : {offset - shift, offset + shift}) {
-			infos->clear();
-			if (read_info_table(block, start, size, infos) == table_t::complete)
+			slots.clear();
+			if (read_info_table(block, start, size, slots) == table_t::complete)
 				return true;
 		}
 	}
-	infos->clear();
 	return false;
 }
 
-// Pairs each entry with the first info that names it; infos naming no
-// entry are dropped.
-void match_infos(const std::vector<info_t>& infos, std::vector<index_entry_t>* entries)
+// Keeps, in index order, the entries an info names, with their bytes.
+bool collect_resources(const block_t& block, uint64_t index_offset,
+	std::vector<found_resource_t>* found)
 {
-	for (size_t i = 0; i < infos.size(); i++) {
-		uint32_t index = infos[i].index;
-		if (index >= 1 && index <= entries->size() && (*entries)[index - 1].info < 0)
-			(*entries)[index - 1].info = (int64_t)i;
-	}
-}
-
-bool collect_resources(const block_t& block, const std::vector<index_entry_t>& entries,
-	const std::vector<info_t>& infos, std::vector<found_resource_t>* found)
-{
-	for (const index_entry_t& entry : entries) {
-		if (entry.info < 0)
+	size_t kept = 0;
+	uint64_t at = index_offset + index_header_size;
+	for (size_t i = 0; i < found->size(); i++, at += index_entry_size) {
+		found_resource_t slot = (*found)[i];
+		if (slot.name == nullptr)
 			continue;
-		if (!block.holds(entry.offset, entry.size))
+		uint32_t offset = 0, size = 0;
+		block.get_u32(at, &offset);
+		block.get_u32(at + 4, &size);
+		if (!block.holds(offset, size))
 			return false;
-		const info_t& info = infos[(size_t)entry.info];
-		found->push_back({info.type, info.id, (const char*)block.bytes + info.name_offset,
-			info.name_size, (const char*)block.bytes + entry.offset, entry.size});
+		slot.data = (const char*)block.bytes + offset;
+		slot.size = size;
+		(*found)[kept++] = slot;
 	}
+	found->resize(kept);
 	return true;
 }
 
@@ -245,17 +249,16 @@ bool take_byte_order(block_t* block)
 bool read_block(block_t block, std::vector<found_resource_t>* found)
 {
 	uint32_t index_offset, table_offset, table_size;
+	size_t count;
 	if (!take_byte_order(&block) || !block.holds(0, header_size) || !block.get_u32(8, &index_offset)
 		|| !block.get_u32((uint64_t)index_offset + 120, &table_offset)
-		|| !block.get_u32((uint64_t)index_offset + 124, &table_size))
+		|| !block.get_u32((uint64_t)index_offset + 124, &table_size)
+		|| !count_entries(block, index_offset, &count))
 		return false;
-	std::vector<index_entry_t> entries;
-	std::vector<info_t> infos;
-	if (!read_index(block, index_offset, &entries)
-		|| !read_table(block, table_offset, table_size, &infos))
-		return false;
-	match_infos(infos, &entries);
-	return collect_resources(block, entries, infos, found);
+	found->assign(count, found_resource_t{});
+	slots_t slots = {found};
+	return read_table(block, table_offset, table_size, slots)
+		&& collect_resources(block, index_offset, found);
 }
 
 // ---- executables ---------------------------------------------------------

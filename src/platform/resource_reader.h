@@ -12,13 +12,14 @@
 #include "platform/status.h"
 
 // One resource found in a file's bytes; name and data point into them.
+// Kept small: a file of a million resources makes a million of these.
 struct found_resource_t {
+	const char* name;  // name_size bytes, not always NUL-terminated
+	const char* data;
+	uint32_t size;
 	type_code type;
 	int32_t id;
-	const char* name;  // name_size bytes, not always NUL-terminated
-	size_t name_size;
-	const char* data;
-	size_t size;
+	uint16_t name_size;
 };
 
 // Where an ELF file's own data ends and where its resources block

@@ -1,18 +1,19 @@
 // The resource set of one file: read through the tolerant reader, changed
-// in memory, and written back whole, byte for byte in the platform's x86
-// layout, to a temporary file that replaces the target only once complete.
+// in memory, and written back whole by the exact writer to a temporary
+// file that replaces the target only once complete.
 #include "platform/resources.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 #include "platform/resource_format.h"
 #include "platform/resource_reader.h"
+#include "platform/resource_writer.h"
 
 namespace {
 
@@ -21,191 +22,9 @@ using Resource = BResources::Resource;
 
 constexpr char empty_bytes[1] = {0};
 
-// Words of the block in its byte order: little-endian in a resource
-// file, the ELF's own in an executable.
-struct words_t {
-	bool big_endian;
-
-	void put(std::string* out, uint64_t offset, uint32_t value) const
-	{
-		for (int i = 0; i < 4; i++)
-			(*out)[offset + (big_endian ? 3 - i : i)] = (char)(value >> (8 * i));
-	}
-	void append(std::string* out, uint32_t value) const
-	{
-		out->append(4, '\0');
-		put(out, out->size() - 4, value);
-	}
-	void append_u16(std::string* out, uint16_t value) const
-	{
-		char low = (char)(value & 0xFF), high = (char)(value >> 8);
-		out->push_back(big_endian ? high : low);
-		out->push_back(big_endian ? low : high);
-	}
-};
-
-uint64_t name_size(const Resource& resource)
-{
-	return resource.name.empty() ? 0 : resource.name.size() + 1;
-}
-
-// One block per type in order of first appearance, infos in index order,
-// then the closing separator, the checksum and a 0 word.
-std::string build_info_table(const std::vector<Resource>& resources, const words_t& words)
-{
-	std::unordered_map<type_code, size_t, quor::number_hash> block_of;
-	std::vector<std::vector<size_t>> blocks;
-	size_t block = 0;
-	for (size_t i = 0; i < resources.size(); i++) {
-		if (i == 0 || resources[i].type != resources[i - 1].type) {  // mostly, types come in runs
-			auto placed = block_of.emplace(resources[i].type, blocks.size());
-			if (placed.second)
-				blocks.emplace_back();
-			block = placed.first->second;
-		}
-		blocks[block].push_back(i);
-	}
-	std::string table;
-	for (const std::vector<size_t>& block : blocks) {
-		if (!table.empty()) {
-			words.append(&table, separator_word);
-			words.append(&table, separator_word);
-		}
-		words.append(&table, resources[block[0]].type);
-		for (size_t i : block) {
-			const Resource& resource = resources[i];
-			words.append(&table, (uint32_t)resource.id);
-			words.append(&table, (uint32_t)(i + 1));
-			uint16_t size = (uint16_t)name_size(resource);
-			words.append_u16(&table, size);
-			table.append(resource.name.c_str(), size);
-		}
-	}
-	words.append(&table, separator_word);
-	words.append(&table, separator_word);
-	words.append(&table, table_checksum((const unsigned char*)table.data(), table.size()));
-	words.append(&table, 0);
-	return table;
-}
-
-// The resources header, the index section and the unknown section,
-// every unused word holding the filler pattern.
-std::string build_admin(const std::vector<Resource>& resources, uint64_t table_offset,
-	uint64_t table_size, const words_t& words)
-{
-	uint64_t index_size = index_section_size(resources.size());
-	uint64_t admin_size = header_size + index_size;
-	std::string block(admin_size + unknown_section_size, '\0');
-	for (uint64_t at = header_size; at < block.size(); at += 4)
-		words.put(&block, at, filler_word(at));
-	words.put(&block, 0, magic);
-	words.put(&block, 4, (uint32_t)resources.size());
-	words.put(&block, 8, header_size);
-	words.put(&block, 12, (uint32_t)admin_size);
-	words.put(&block, header_size + 0, header_size);
-	words.put(&block, header_size + 4, (uint32_t)index_size);
-	words.put(&block, header_size + 12, (uint32_t)admin_size);
-	words.put(&block, header_size + 16, unknown_section_size);
-	words.put(&block, header_size + 120, (uint32_t)table_offset);
-	words.put(&block, header_size + 124, (uint32_t)table_size);
-	uint64_t entry = header_size + index_header_size;
-	uint64_t data_offset = block.size();
-	for (const Resource& resource : resources) {
-		words.put(&block, entry, (uint32_t)data_offset);
-		words.put(&block, entry + 4, (uint32_t)resource.size);
-		words.put(&block, entry + 8, 0);
-		entry += index_entry_size;
-		data_offset += resource.size;
-	}
-	return block;
-}
-
-// Buffers small pieces and writes large ones through; the first failure
-// sticks and later writes are skipped.
-class output_t {
-public:
-	explicit output_t(int fd) : fd_(fd) {}
-
-	void write(const char* bytes, size_t size)
-	{
-		if (buffer_.size() + size > buffer_limit)
-			flush();
-		if (size >= buffer_limit)
-			write_through(bytes, size);
-		else
-			buffer_.append(bytes, size);
-	}
-	status_t finish()
-	{
-		flush();
-		return status_;
-	}
-
-private:
-	static constexpr size_t buffer_limit = 1 << 16;
-
-	void flush()
-	{
-		write_through(buffer_.data(), buffer_.size());
-		buffer_.clear();
-	}
-	void write_through(const char* bytes, size_t size)
-	{
-		while (status_ == B_OK && size > 0) {
-			ssize_t n = ::write(fd_, bytes, size);
-			if (n < 0 && errno == EINTR)
-				continue;
-			if (n <= 0) {
-				status_ = status_from_errno(n < 0 ? errno : ENOSPC);
-				return;
-			}
-			bytes += n;
-			size -= (size_t)n;
-		}
-	}
-
-	int fd_;
-	std::string buffer_;
-	status_t status_ = B_OK;
-};
-
-// What comes before the block: "RS" in a resource file; in an ELF file
-// the ELF's own data and the zeros up to the block's alignment.
-struct lead_t {
-	const char* bytes;
-	size_t size;
-	uint64_t zeros;
-	bool big_endian;
-};
-
-void write_zeros(output_t* output, uint64_t count)
-{
-	static const char zeros[4096] = {};
-	for (; count > 0; count -= count < sizeof zeros ? count : sizeof zeros)
-		output->write(zeros, count < sizeof zeros ? (size_t)count : sizeof zeros);
-}
-
-// Every offset is a 32-bit word, so the whole block must stay below 4 GiB.
-status_t write_resources(int fd, const std::vector<Resource>& resources, const lead_t& lead)
-{
-	words_t words = {lead.big_endian};
-	uint64_t data_start = header_size + index_section_size(resources.size()) + unknown_section_size;
-	uint64_t data_size = 0;
-	for (const Resource& resource : resources)
-		data_size += resource.size;
-	std::string table = build_info_table(resources, words);
-	if (data_start + data_size + table.size() > 0xFFFFFFFF)
-		return status_from_errno(EFBIG);
-	output_t output(fd);
-	output.write(lead.bytes, lead.size);
-	write_zeros(&output, lead.zeros);
-	std::string admin = build_admin(resources, data_start + data_size, table.size(), words);
-	output.write(admin.data(), admin.size());
-	for (const Resource& resource : resources)
-		output.write(resource.data, resource.size);
-	output.write(table.data(), table.size());
-	return output.finish();
-}
+// Smaller bytes are cut from the set's arena; larger ones get a block of
+// their own, freed when they are replaced.
+constexpr size_t largest_arena_piece = 4096;
 
 // Writes the new file and puts it in the target's place; on any failure
 // the target is left as it was. Only a file that carries bytes read from
@@ -214,14 +33,14 @@ status_t write_resources(int fd, const std::vector<Resource>& resources, const l
 // plain compile's output is made again from its scripts, and forcing it
 // would cost more than the whole run of a small script.
 status_t replace_file(quor::replacement_t& file, const std::string& target,
-	const std::vector<Resource>& resources, const lead_t& lead, bool durable)
+	const quor::resource_list_t& resources, const quor::lead_t& lead, bool durable)
 {
 	if (!file.IsOpen()) {
 		status_t status = file.Open(target);
 		if (status != B_OK)
 			return status;
 	}
-	status_t status = write_resources(file.Descriptor(), resources, lead);
+	status_t status = quor::write_resources(file.Descriptor(), resources, lead);
 	if (status != B_OK) {
 		file.Discard();
 		return status;
@@ -323,79 +142,141 @@ status_t BResources::read_file()
 	status_t status = read_resource_file(file_bytes_.get(), file_size_, &found);
 	if (status != B_OK)
 		return status;
-	resources_.reserve(found.size());
-	index_.reserve(found.size() / 8 + 1);
-	for (const found_resource_t& entry : found) {
-		const void* nul = memchr(entry.name, '\0', entry.name_size);
-		size_t length = nul ? (size_t)((const char*)nul - entry.name) : entry.name_size;
-		resources_.push_back({entry.type, entry.id, std::string(entry.name, length),
-			entry.data, entry.size, nullptr});
-		uint32_t& at = index_slot(entry.type, entry.id);
-		if (at == 0)  // the first of two with the same type and id is the one found
-			at = (uint32_t)resources_.size();
+	resources_.take_read(std::move(found));
+	read_unindexed_ = resources_.size() > 0;
+	return end_read_names();
+}
+
+// A name is read up to its first NUL; one that fills its stored size
+// without one is copied with a NUL after it.
+status_t BResources::end_read_names()
+{
+	for (size_t i = 0; i < resources_.size(); i++) {
+		Resource& resource = resources_[i];
+		uint16_t length = 0;
+		while (length < resource.name_size && resource.name[length] != '\0')
+			length++;
+		if (length < resource.name_size)
+			resource.name_size = length;
+		else if (resource.name_size == 0)
+			resource.name = empty_bytes;
+		else {
+			char* copy = names_.take((size_t)resource.name_size + 1);
+			if (copy == nullptr)
+				return B_NO_MEMORY;
+			memcpy(copy, resource.name, resource.name_size);
+			copy[resource.name_size] = '\0';
+			resource.name = copy;
+		}
 	}
 	return B_OK;
 }
 
-uint32_t& BResources::index_slot(type_code type, int32_t id)
+// The first of two resources with the same type and id is the one found.
+void BResources::index_read() const
 {
-	uint64_t key = run_key(type, id);
-	if (last_run_ == nullptr || key != last_run_key_) {
-		last_run_ = &index_[key];  // entries stay where they are when the table grows
-		last_run_key_ = key;
-	}
-	return last_run_->at[(uint32_t)id & 7];
+	if (!read_unindexed_)
+		return;
+	read_unindexed_ = false;
+	index_.reserve(resources_.size());
+	for (size_t i = 0; i < resources_.size(); i++)
+		index_.add(resources_[i].type, resources_[i].id, (uint32_t)i);
 }
 
-uint32_t BResources::position_of(type_code type, int32_t id) const
+bool BResources::in_file(const char* bytes) const
 {
-	uint64_t key = run_key(type, id);
-	if (last_run_ != nullptr && key == last_run_key_)
-		return last_run_->at[(uint32_t)id & 7];
-	auto found = index_.find(key);
-	return found == index_.end() ? 0 : found->second.at[(uint32_t)id & 7];
+	uintptr_t at = (uintptr_t)bytes, start = (uintptr_t)file_bytes_.get();
+	return file_bytes_ && at >= start && at - start < file_size_;
 }
 
 bool BResources::HasResource(type_code type, int32_t id) const
 {
-	return position_of(type, id) != 0;
+	index_read();
+	return index_.find(type, id) != 0;
 }
 
-static bool fits_name(const char* name)
+const char* BResources::place_name(const Resource* old, size_t length)
 {
-	return name == nullptr || strlen(name) + 1 <= max_name_size;
+	if (length == 0)
+		return empty_bytes;
+	if (old != nullptr && old->name_size >= length && !in_file(old->name))
+		return old->name;
+	return names_.take(length + 1);
+}
+
+bool BResources::has_own_block(uint32_t position) const
+{
+	return position < own_blocks_.size() && own_blocks_[position] != nullptr;
+}
+
+char* BResources::place_data(const Resource* old, uint32_t position, size_t length,
+	quor::malloc_ptr* own_block)
+{
+	if (length == 0)
+		return const_cast<char*>(empty_bytes);
+	if (length > largest_arena_piece) {
+		own_block->reset(malloc(length));
+		return static_cast<char*>(own_block->get());
+	}
+	if (old != nullptr && old->size >= length && !in_file(old->data) && !has_own_block(position))
+		return const_cast<char*>(old->data);
+	return data_.take(length);
 }
 
 status_t BResources::AddResource(type_code type, int32_t id, const void* data,
 	size_t length, const char* name)
 {
-	if ((data == nullptr && length > 0) || length > 0xFFFFFFFF || !fits_name(name))
+	if ((data == nullptr && length > 0) || length > 0xFFFFFFFF)
 		return B_BAD_VALUE;
-	quor::malloc_ptr copy(malloc(length ? length : 1));
-	if (!copy)
-		return B_NO_MEMORY;
-	if (length > 0)
-		memcpy(copy.get(), data, length);
-	const void* bytes = copy.get();
-	return AddResource(type, id, std::move(copy), bytes, length, name);
+	return add_resource(type, id, data, length, name, nullptr);
 }
 
 status_t BResources::AddResource(type_code type, int32_t id, quor::malloc_ptr block,
 	const void* data, size_t length, const char* name)
 {
-	if (block == nullptr || data == nullptr || length > 0xFFFFFFFF || !fits_name(name))
+	if (block == nullptr || data == nullptr || length > 0xFFFFFFFF)
 		return B_BAD_VALUE;
-	std::string text = name ? name : "";
-	uint32_t& at = index_slot(type, id);
-	if (at == 0) {
-		resources_.push_back({type, id, std::string(), nullptr, 0, nullptr});
-		at = (uint32_t)resources_.size();
+	return add_resource(type, id, data, length, name, std::move(block));
+}
+
+// With a block, data lies in it and is taken as it is; otherwise it is
+// copied. Either way the block is freed when adding fails.
+status_t BResources::add_resource(type_code type, int32_t id, const void* data, size_t length,
+	const char* name, quor::malloc_ptr block)
+{
+	size_t name_length = name ? strlen(name) : 0;
+	if (name_length + 1 > max_name_size)
+		return B_BAD_VALUE;
+	index_read();
+	uint32_t found = index_.find(type, id);
+	uint32_t position = found != 0 ? found - 1 : (uint32_t)resources_.size();
+	Resource* old = found != 0 ? &resources_[position] : nullptr;
+	Resource* resource = old != nullptr ? old : resources_.next_slot();
+	const char* name_place = resource ? place_name(old, name_length) : nullptr;
+	bool adopted = block != nullptr;
+	char* data_place = adopted ? static_cast<char*>(const_cast<void*>(data))
+		: name_place ? place_data(old, position, length, &block) : nullptr;
+	if (name_place == nullptr || data_place == nullptr)
+		return B_NO_MEMORY;
+	if (block && own_blocks_.size() <= position)
+		own_blocks_.resize(position + 1);
+	if (old == nullptr)
+		index_.add(type, id, position);
+	// Nothing fails from here on. The new name and bytes may be the old
+	// ones themselves.
+	if (name_length > 0) {
+		memmove(const_cast<char*>(name_place), name, name_length);
+		const_cast<char*>(name_place)[name_length] = '\0';
 	}
-	Resource& resource = resources_[at - 1];
-	resource.name = std::move(text);
-	resource.data = static_cast<const char*>(data);
-	resource.size = length;
-	resource.owned = std::move(block);
+	if (length > 0 && !adopted)
+		memmove(data_place, data, length);
+	if (has_own_block(position))
+		own_blocks_[position].reset();
+	if (block)
+		own_blocks_[position] = std::move(block);
+	*resource = {name_place, data_place, (uint32_t)length, type, id, (uint16_t)name_length};
+	if (old == nullptr)
+		resources_.append();
 	return B_OK;
 }
 
@@ -410,7 +291,7 @@ bool BResources::GetResourceInfo(int32_t index, type_code* type, int32_t* id,
 	if (id)
 		*id = resource.id;
 	if (name)
-		*name = resource.name.c_str();
+		*name = resource.name;
 	if (length)
 		*length = resource.size;
 	return true;
@@ -418,7 +299,8 @@ bool BResources::GetResourceInfo(int32_t index, type_code* type, int32_t* id,
 
 const void* BResources::LoadResource(type_code type, int32_t id, size_t* outSize) const
 {
-	uint32_t at = position_of(type, id);
+	index_read();
+	uint32_t at = index_.find(type, id);
 	if (at == 0)
 		return nullptr;
 	return LoadResourceAt((int32_t)(at - 1), outSize);
@@ -432,6 +314,12 @@ const void* BResources::LoadResourceAt(int32_t index, size_t* outSize) const
 	if (outSize)
 		*outSize = resource.size;
 	return resource.size > 0 ? resource.data : empty_bytes;
+}
+
+size_t BResources::LongestIndexChain() const
+{
+	index_read();
+	return index_.longest_chain();
 }
 
 status_t BResources::SetToNewFile(const char* path)
@@ -451,7 +339,7 @@ status_t BResources::Sync()
 		return B_NO_INIT;
 	if (file_ != nullptr && (file_->Mode() & 3) == B_READ_ONLY)
 		return status_from_errno(EBADF);
-	lead_t lead = {file_prefix, file_prefix_size, 0, false};
+	quor::lead_t lead = {file_prefix, file_prefix_size, 0, false};
 	if (in_elf_)
 		lead = {file_bytes_.get(), (size_t)elf_.data_end, elf_.block_start - elf_.data_end,
 			elf_.big_endian};
@@ -466,7 +354,11 @@ void BResources::Unset()
 	replacement_.Discard();
 	resources_.clear();
 	index_.clear();
-	last_run_ = nullptr;
+	read_unindexed_ = false;
+	names_.clear();
+	data_.clear();
+	own_blocks_.clear();
+	own_blocks_.shrink_to_fit();
 	file_bytes_.reset();
 	file_size_ = 0;
 	in_elf_ = false;

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
-#include "platform/hash.h"
+#include "platform/arena.h"
 #include "platform/replacement.h"
+#include "platform/resource_index.h"
+#include "platform/resource_list.h"
 #include "platform/resource_reader.h"
 #include "platform/status.h"
 #include "platform/storage.h"
@@ -31,7 +31,7 @@ using malloc_ptr = std::unique_ptr<void, free_block>;
 class BResources {
 public:
 	BResources() = default;
-	~BResources() = default;
+	~BResources() { Unset(); }
 	BResources(const BResources&) = delete;
 	BResources& operator=(const BResources&) = delete;
 
@@ -84,22 +84,30 @@ public:
 	void Unset();
 
 	// The longest chain a lookup in the index may walk.
-	size_t LongestIndexChain() const { return quor::longest_chain(index_); }
+	size_t LongestIndexChain() const;
 
-	// One resource as held: its bytes are either in the file's bytes read
-	// by SetTo or in a block of its own (owned), never moved once placed.
-	struct Resource {
-		type_code type;
-		int32_t id;
-		std::string name;
-		const char* data;
-		size_t size;
-		quor::malloc_ptr owned;
-	};
+	// One resource as held: its name NUL-terminated, name_size its length.
+	// Its bytes lie in the file's bytes read by SetTo, in the set's arena
+	// or, when large, in a block of its own; they never move once placed.
+	using Resource = found_resource_t;
 
 private:
 	status_t take_container(bool* erase);
 	status_t read_file();
+	// Gives the names read a NUL at their end.
+	status_t end_read_names();
+	// Indexes the resources read from the file, at the first lookup: a
+	// file that is only listed never needs it.
+	void index_read() const;
+	bool in_file(const char* bytes) const;
+	// Where name and bytes of a resource go that replaces old (null for a
+	// new one): old's own place when they fit and it is the set's own.
+	const char* place_name(const Resource* old, size_t length);
+	char* place_data(const Resource* old, uint32_t position, size_t length,
+		quor::malloc_ptr* own_block);
+	status_t add_resource(type_code type, int32_t id, const void* data, size_t length,
+		const char* name, quor::malloc_ptr block);
+	bool has_own_block(uint32_t position) const;
 
 	BFile* file_ = nullptr;
 	std::string new_path_;  // of a file that does not exist yet
@@ -108,29 +116,13 @@ private:
 	size_t file_size_ = 0;
 	bool in_elf_ = false;
 	elf_layout_t elf_ = {};
-	std::vector<Resource> resources_;
-	// Hashed, not ordered: every resource added or loaded looks itself up,
-	// and a tree of a million entries makes each lookup a chain of cache
-	// misses. The hash is keyed, so that ids chosen to share a bucket
-	// cannot make the lookups walk each other. Ids eight to an entry:
-	// scripts number their resources in runs, and a run's lookups then
-	// meet one entry instead of scattering over the whole table.
-	struct index_run_t {
-		uint32_t at[8] = {};  // position + 1 of the resource with that id; 0 for none
-	};
-	using index_t = std::unordered_map<uint64_t, index_run_t, quor::number_hash>;
-	static uint64_t run_key(type_code type, int32_t id)
-	{
-		return (uint64_t)type << 29 | (uint32_t)id >> 3;
-	}
-	uint32_t position_of(type_code type, int32_t id) const;
-	// Where the position of the resource with this type and id goes.
-	uint32_t& index_slot(type_code type, int32_t id);
-	index_t index_;
-	// The run of the last resource added or read: the next one is mostly
-	// beside it.
-	uint64_t last_run_key_ = 0;
-	index_run_t* last_run_ = nullptr;
+	quor::resource_list_t resources_;
+	quor::arena_t names_;
+	quor::arena_t data_;
+	// The blocks of large resources, by position (null for none).
+	std::vector<quor::malloc_ptr> own_blocks_;
+	mutable quor::resource_index_t index_;
+	mutable bool read_unindexed_ = false;
 };
 
 #endif

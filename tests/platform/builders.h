@@ -71,6 +71,12 @@ struct table_builder {
 			bytes += name + std::string(1, '\0');
 		return *this;
 	}
+	// An info whose name is these bytes as they are, NUL or not.
+	table_builder& raw_info(int32_t id, uint32_t index, const std::string& name)
+	{
+		bytes += word((uint32_t)id, big) + word(index, big) + half((uint16_t)name.size(), big) + name;
+		return *this;
+	}
 	table_builder& sep() { bytes += word(0xFFFFFFFF) + word(0xFFFFFFFF); return *this; }
 	std::string with_checksum() const { return bytes + word(checksum_of(bytes), big) + word(0); }
 };

@@ -251,6 +251,116 @@ TEST(ResourceSet, NeighbouringIdsAndTypesAreFoundApart)
 		EXPECT_FALSE(resources.HasResource(B_INT32_TYPE, absent)) << absent;
 }
 
+// Lookups in any order of ids: falling, rising after a fall, and runs
+// of ids looked up after others were added.
+TEST(ResourceSet, IdsAddedInAnyOrderAreFound)
+{
+	BResources resources;
+	const int32_t ids[] = {500, 400, 17, 1, 0, -1, 16, 15, 600, 30, 31, 2, 1000000, 499};
+	for (int32_t id : ids)
+		ASSERT_EQ(resources.AddResource(B_RAW_TYPE, id, &id, 4, nullptr), B_OK) << id;
+	for (int32_t id : ids) {
+		size_t size = 0;
+		const void* data = resources.LoadResource(B_RAW_TYPE, id, &size);
+		ASSERT_NE(data, nullptr) << id;
+		EXPECT_EQ(std::string((const char*)data, size), word((uint32_t)id)) << id;
+	}
+	for (int32_t absent : {3, 14, 18, 401, 501, 999999, -2})
+		EXPECT_FALSE(resources.HasResource(B_RAW_TYPE, absent)) << absent;
+}
+
+// Resources replaced after many others were added: larger (by a byte or
+// by many), smaller, empty, from their own bytes and name, from small to
+// large and back. Each stays at its index with exactly the new bytes and
+// name, and its neighbours as they were, in the set and in the file.
+TEST(ResourceSet, ReplacingAfterManyAddsKeepsEveryResourceWhole)
+{
+	struct kept_t {
+		std::string name;
+		std::string bytes;
+	};
+	std::vector<kept_t> expected;
+	temp_dir dir;
+	output_t out;
+	ASSERT_EQ(out.open(dir.file("replaced.rsrc"), false), B_OK);
+	BResources& resources = out.resources;
+	auto add = [&](int32_t id, const std::string& name, const std::string& bytes) {
+		ASSERT_EQ(resources.AddResource(B_RAW_TYPE, id, bytes.data(), bytes.size(),
+			name.empty() ? nullptr : name.c_str()), B_OK) << id;
+		if ((size_t)id >= expected.size())
+			expected.resize((size_t)id + 1);
+		expected[(size_t)id] = {name, bytes};
+	};
+	auto check = [&](const BResources& set) {
+		for (size_t id = 0; id < expected.size(); id++) {
+			const char* name = nullptr;
+			size_t size = 0;
+			ASSERT_TRUE(set.GetResourceInfo((int32_t)id, nullptr, nullptr, &name, nullptr)) << id;
+			const void* bytes = set.LoadResourceAt((int32_t)id, &size);
+			ASSERT_EQ(name, expected[id].name) << id;
+			ASSERT_EQ(std::string((const char*)bytes, size), expected[id].bytes) << id;
+		}
+		EXPECT_FALSE(set.GetResourceInfo((int32_t)expected.size(), nullptr, nullptr, nullptr,
+			nullptr));
+	};
+	// Enough bytes to fill several of the set's blocks; some too large
+	// for them.
+	for (int32_t id = 0; id < 3000; id++)
+		add(id, id % 4 ? "name" + std::to_string(id) : "",
+			std::string(id % 97 == 0 ? 5000 + id : 1 + id % 40, (char)('a' + id % 26)));
+	for (int32_t id = 0; id < 3000; id += 3) {
+		const kept_t old = expected[(size_t)id];
+		switch (id % 8) {
+		case 0: add(id, old.name + "longer", old.bytes + "and more"); break;
+		case 1: add(id, old.name + "x", old.bytes + "y"); break;
+		case 2: add(id, old.name.substr(0, 1), old.bytes.substr(0, old.bytes.size() / 2)); break;
+		case 3: add(id, "", ""); break;
+		case 4: add(id, std::string(300, 'n'), std::string(6000, 'L')); break;
+		case 5: add(id, "small", "s"); break;
+		case 6: {
+			size_t size = 0;
+			const char* name = nullptr;
+			ASSERT_TRUE(resources.GetResourceInfo(id, nullptr, nullptr, &name, nullptr));
+			const void* bytes = resources.LoadResourceAt(id, &size);
+			ASSERT_EQ(resources.AddResource(B_RAW_TYPE, id, bytes, size, name), B_OK);
+			break;
+		}
+		default: add(id, old.name, std::string(old.bytes.size(), 'R')); break;
+		}
+	}
+	check(resources);
+	ASSERT_EQ(resources.Sync(), B_OK);
+	BFile file(dir.file("replaced.rsrc").c_str(), B_READ_ONLY);
+	BResources written;
+	ASSERT_EQ(written.SetTo(&file, false), B_OK);
+	check(written);
+}
+
+// A name is read up to its first NUL, and one that fills its stored size
+// without a NUL is whole all the same; written back, each ends in its NUL.
+TEST(ResourceSet, NamesReadWithoutANulGetOne)
+{
+	temp_dir dir;
+	std::string path = dir.file("names.rsrc");
+	table_builder table;
+	table.type(B_STRING_TYPE).raw_info(1, 1, "abc").raw_info(2, 2, std::string("ab\0cd", 5));
+	table.raw_info(3, 3, std::string(1, '\0')).raw_info(4, 4, "").raw_info(5, 5, "z").sep();
+	write_file(path, rs_file(build_block({"1", "2", "3", "4", "5"}, table.with_checksum())));
+	{
+		output_t out;
+		ASSERT_EQ(out.open(path, true), B_OK);
+		EXPECT_EQ(list_resources(out.resources, false),
+			"'CSTR' 1 1 \"abc\"\n'CSTR' 2 1 \"ab\"\n'CSTR' 3 1 \"\"\n'CSTR' 4 1 \"\"\n"
+			"'CSTR' 5 1 \"z\"\n");
+		ASSERT_EQ(out.resources.Sync(), B_OK);
+	}
+	table_builder written;
+	written.type(B_STRING_TYPE).info(1, 1, "abc").info(2, 2, "ab").info(3, 3, "").info(4, 4, "");
+	written.info(5, 5, "z").sep();
+	EXPECT_EQ(read_file(path), rs_file(build_block({"1", "2", "3", "4", "5"},
+		written.with_checksum())));
+}
+
 // Two resources of one type and id in a file: the first is the one found.
 TEST(ResourceSet, OfTwoWithOneTypeAndIdTheFirstIsFound)
 {
