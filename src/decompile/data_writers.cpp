@@ -304,13 +304,12 @@ char* put_one_string_line(char* out, const uint8_t* bytes, size_t size)
 		return nullptr;
 	size_t text = bytes[size - 1] == 0 ? size - 1 : size;
 	*out++ = '"';
-	// Mostly all of it is plain, and then it has no NUL but the last.
-	size_t plain = put_plain_prefix(out, bytes, text);
-	if (plain < size - 1 && memchr(bytes + plain, 0, size - 1 - plain) != nullptr)
+	char* end = put_string_bytes(out, bytes, text);
+	// Text that took no escape has no NUL.
+	if ((size_t)(end - out) != text && memchr(bytes, 0, size - 1) != nullptr)
 		return nullptr;
-	out = put_string_bytes(out + plain, bytes + plain, text - plain);
-	*out++ = '"';
-	return out;
+	*end++ = '"';
+	return end;
 }
 
 void write_string(const char* name, type_code type, const void* data, size_t size)

@@ -161,6 +161,7 @@ TEST(DecompileLiterals, TextsOfEveryShortLengthWithAnEscapeAnywhere)
 		values.push_back(text + '\0');
 		values.push_back(text);
 		values.push_back(text + '\0' + text.substr(0, 3) + '\0');
+		values.push_back(text + std::string(2, '\0'));
 	}
 	expect_string_values(values);
 }
