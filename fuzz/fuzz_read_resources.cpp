@@ -25,7 +25,7 @@ bool inside(const char* file, size_t size, const char* part, size_t length)
 }
 
 // type, id, name and bytes of each resource, in index order.
-std::string describe(const std::vector<found_resource_t>& found)
+std::string describe(const found_list_t& found)
 {
 	std::string text;
 	for (const found_resource_t& r : found) {
@@ -72,7 +72,7 @@ void rewrite_elf(const char* file, size_t size)
 		"the ELF file's own bytes changed");
 	check(written.find_first_not_of('\0', layout.data_end) >= layout.block_start,
 		"the gap before the block is not zeros");
-	std::vector<found_resource_t> found;
+	found_list_t found;
 	check(read_resource_file(written.data(), written.size(), &found) == B_OK,
 		"the written block does not read back");
 	check(describe(found) == expected, "the written block reads back other resources");
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	const char* file = reinterpret_cast<const char*>(data);
-	std::vector<found_resource_t> found;
+	found_list_t found;
 	status_t status = read_resource_file(file, size, &found);
 	if (status != B_OK) {
 		check(found.empty(), "a refused file gave resources");

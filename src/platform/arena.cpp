@@ -1,16 +1,13 @@
-// Blocks double from a small first one, so that a small set takes little
-// and a large one few blocks; a piece larger than the next block gets a
-// block of its own size.
+// A small set takes a block of 4 KiB, a middling one one of 64 KiB more,
+// and a large one blocks of a huge page each; a piece larger than the
+// next block gets a block of its own size.
 #include "platform/arena.h"
-
-#include <new>
 
 namespace quor {
 
 namespace {
 
-constexpr size_t first_block_size = 4096;
-constexpr size_t largest_block_size = 1 << 20;
+constexpr size_t block_sizes[] = {4096, 65536, huge_page_size};
 
 }  // namespace
 
@@ -19,17 +16,14 @@ char* arena_t::take(size_t size)
 	if (size == 0)
 		size = 1;
 	if (size > left_) {
-		size_t block_size = blocks_.empty() ? first_block_size : blocks_.back().size * 2;
-		if (block_size > largest_block_size)
-			block_size = largest_block_size;
-		if (block_size < size)
-			block_size = size;
-		std::unique_ptr<char[]> bytes(new (std::nothrow) char[block_size]);
-		if (!bytes)
+		size_t step = blocks_.size() < 3 ? blocks_.size() : 2;
+		size_t block_size = block_sizes[step] < size ? size : block_sizes[step];
+		block_t block(block_size);
+		if (!block)
 			return nullptr;
-		next_ = bytes.get();
+		next_ = block.get();
 		left_ = block_size;
-		blocks_.push_back({std::move(bytes), block_size});
+		blocks_.push_back(std::move(block));
 	}
 	char* piece = next_;
 	next_ += size;

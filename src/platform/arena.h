@@ -5,8 +5,9 @@
 #define QUOR_PLATFORM_ARENA_H
 
 #include <cstddef>
-#include <memory>
 #include <vector>
+
+#include "platform/pages.h"
 
 namespace quor {
 
@@ -23,10 +24,6 @@ public:
 	void clear();
 
 private:
-	struct block_t {
-		std::unique_ptr<char[]> bytes;
-		size_t size;
-	};
 	std::vector<block_t> blocks_;
 	char* next_ = nullptr;
 	size_t left_ = 0;

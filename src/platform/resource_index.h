@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pages.h"
 #include "platform/status.h"
 
 namespace quor {
@@ -65,7 +66,7 @@ private:
 	void add_run(uint64_t key);
 	void grow();
 
-	std::vector<run_t> runs_;
+	std::vector<run_t, page_allocator<run_t>> runs_;
 	std::vector<uint32_t> buckets_;  // run + 1 of each chain's first; a power of two of them
 	uint64_t largest_key_ = 0;
 	mutable bool last_valid_ = false;

@@ -54,7 +54,7 @@ struct block_t {
 // An info names its entry by position + 1; until an info names it, an
 // entry's slot in the list found has no name.
 struct slots_t {
-	std::vector<found_resource_t>* found;
+	found_list_t* found;
 
 	void clear() const
 	{
@@ -207,8 +207,7 @@ bool read_table(const block_t& block, uint64_t offset, uint64_t size, const slot
 }
 
 // Keeps, in index order, the entries an info names, with their bytes.
-bool collect_resources(const block_t& block, uint64_t index_offset,
-	std::vector<found_resource_t>* found)
+bool collect_resources(const block_t& block, uint64_t index_offset, found_list_t* found)
 {
 	size_t kept = 0;
 	uint64_t at = index_offset + index_header_size;
@@ -246,7 +245,7 @@ bool take_byte_order(block_t* block)
 // The index and the info table are read where the header and the index
 // header say, whatever the admin size and the section sizes the writer
 // would have chosen.
-bool read_block(block_t block, std::vector<found_resource_t>* found)
+bool read_block(block_t block, found_list_t* found)
 {
 	uint32_t index_offset, table_offset, table_size;
 	size_t count;
@@ -474,7 +473,7 @@ bool may_hold_resources(const char* start, size_t size)
 	return (size >= 2 && s[0] == 'R' && s[1] == 'S') || starts_with(s, size, "Joy!") || is_elf(s, size);
 }
 
-status_t read_resource_file(const char* file, size_t size, std::vector<found_resource_t>* found)
+status_t read_resource_file(const char* file, size_t size, found_list_t* found)
 {
 	found->clear();
 	if (size == 0)

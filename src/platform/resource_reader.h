@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/pages.h"
 #include "platform/status.h"
 
 // One resource found in a file's bytes; name and data point into them.
@@ -21,6 +22,8 @@ struct found_resource_t {
 	int32_t id;
 	uint16_t name_size;
 };
+
+using found_list_t = std::vector<found_resource_t, quor::page_allocator<found_resource_t>>;
 
 // Where an ELF file's own data ends and where its resources block
 // starts (after zeros up to the alignment), in the ELF's byte order.
@@ -48,7 +51,6 @@ bool may_hold_resources(const char* start, size_t size);
 // Fills found with the resources of the size bytes at file, in index
 // order. B_NOT_A_RESOURCE_FILE (and nothing found) when they hold
 // something else; never reads outside the bytes given.
-status_t read_resource_file(const char* file, size_t size,
-	std::vector<found_resource_t>* found);
+status_t read_resource_file(const char* file, size_t size, found_list_t* found);
 
 #endif

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_map>

@@ -49,7 +49,7 @@ status_t replace_file(quor::replacement_t& file, const std::string& target,
 }
 
 // The whole file, read from its start whatever the current position.
-status_t read_whole(int fd, std::unique_ptr<char[]>* bytes, size_t* size)
+status_t read_whole(int fd, quor::block_t* bytes, size_t* size)
 {
 	struct stat st;
 	if (fstat(fd, &st) != 0)
@@ -59,7 +59,7 @@ status_t read_whole(int fd, std::unique_ptr<char[]>* bytes, size_t* size)
 		return B_OK;
 	}
 	size_t total = (size_t)st.st_size;
-	bytes->reset(new (std::nothrow) char[total]);
+	*bytes = quor::block_t(total);
 	if (!*bytes)
 		return B_NO_MEMORY;
 	size_t done = 0;
@@ -138,7 +138,7 @@ status_t BResources::read_file()
 		if (status != B_OK)
 			return status;
 	}
-	std::vector<found_resource_t> found;
+	found_list_t found;
 	status_t status = read_resource_file(file_bytes_.get(), file_size_, &found);
 	if (status != B_OK)
 		return status;
@@ -344,7 +344,7 @@ status_t BResources::Sync()
 		lead = {file_bytes_.get(), (size_t)elf_.data_end, elf_.block_start - elf_.data_end,
 			elf_.big_endian};
 	return replace_file(replacement_, file_ != nullptr ? file_->Path() : new_path_, resources_, lead,
-		file_bytes_ != nullptr);
+		(bool)file_bytes_);
 }
 
 void BResources::Unset()

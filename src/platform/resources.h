@@ -112,7 +112,7 @@ private:
 	BFile* file_ = nullptr;
 	std::string new_path_;  // of a file that does not exist yet
 	quor::replacement_t replacement_;
-	std::unique_ptr<char[]> file_bytes_;
+	quor::block_t file_bytes_;
 	size_t file_size_ = 0;
 	bool in_elf_ = false;
 	elf_layout_t elf_ = {};

@@ -70,7 +70,7 @@ std::string listing(const std::string& bytes)
 {
 	std::unique_ptr<char[]> copy(new char[bytes.size() + 1]);
 	memcpy(copy.get(), bytes.data(), bytes.size());
-	std::vector<found_resource_t> found;
+	found_list_t found;
 	if (read_resource_file(copy.get(), bytes.size(), &found) != B_OK)
 		return "refused";
 	std::string out;

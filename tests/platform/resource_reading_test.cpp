@@ -21,7 +21,7 @@ std::string read_all(const std::string& bytes)
 {
 	std::unique_ptr<char[]> copy(new char[bytes.size() + 1]);
 	memcpy(copy.get(), bytes.data(), bytes.size());
-	std::vector<found_resource_t> found;
+	found_list_t found;
 	status_t status = read_resource_file(copy.get(), bytes.size(), &found);
 	if (status != B_OK)
 		return status == B_NOT_A_RESOURCE_FILE ? "not a resource file" : "other error";

@@ -89,7 +89,7 @@ TEST(Truncation, TheReaderNeverReadsPastACutOrInventsAResource)
 	std::vector<std::string> files = platform_files();
 	files.push_back(compiled_mixed(dir));
 	for (const std::string& whole : files) {
-		std::vector<found_resource_t> all;
+		found_list_t all;
 		ASSERT_EQ(read_resource_file(whole.data(), whole.size(), &all), B_OK);
 		std::set<std::string> whole_data;
 		for (const found_resource_t& r : all)
@@ -97,7 +97,7 @@ TEST(Truncation, TheReaderNeverReadsPastACutOrInventsAResource)
 		for (size_t cut = 0; cut < whole.size(); cut++) {
 			std::unique_ptr<char[]> prefix(new char[cut + 1]);
 			memcpy(prefix.get(), whole.data(), cut);
-			std::vector<found_resource_t> found;
+			found_list_t found;
 			if (read_resource_file(prefix.get(), cut, &found) != B_OK) {
 				EXPECT_TRUE(found.empty()) << "cut at " << cut;
 				continue;
@@ -195,7 +195,7 @@ std::vector<std::string> messages()
 	EXPECT_EQ(message.Flatten(&bytes[0], (ssize_t)bytes.size()), B_OK);
 	flat.push_back(bytes);
 	for (const std::string& file : platform_files()) {
-		std::vector<found_resource_t> found;
+		found_list_t found;
 		if (read_resource_file(file.data(), file.size(), &found) != B_OK)
 			continue;
 		for (const found_resource_t& r : found)
