@@ -12,6 +12,8 @@ namespace {
 
 using namespace resource_format;
 
+constexpr bool host_is_big_endian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
 // The resources block: every offset in it is relative to its start, and
 // all of its words have one byte order.
 struct block_t {
@@ -27,18 +29,18 @@ struct block_t {
 	{
 		if (!holds(offset, 4))
 			return false;
-		const unsigned char* p = bytes + offset;
-		*value = big_endian
-			? (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]
-			: (uint32_t)p[3] << 24 | (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+		uint32_t word;
+		memcpy(&word, bytes + offset, 4);
+		*value = big_endian != host_is_big_endian ? __builtin_bswap32(word) : word;
 		return true;
 	}
 	bool get_u16(uint64_t offset, uint16_t* value) const
 	{
 		if (!holds(offset, 2))
 			return false;
-		const unsigned char* p = bytes + offset;
-		*value = big_endian ? (uint16_t)(p[0] << 8 | p[1]) : (uint16_t)(p[1] << 8 | p[0]);
+		uint16_t half;
+		memcpy(&half, bytes + offset, 2);
+		*value = big_endian != host_is_big_endian ? __builtin_bswap16(half) : half;
 		return true;
 	}
 	bool get_u64(uint64_t offset, uint64_t* value) const
@@ -70,8 +72,12 @@ struct slots_t {
 			return;
 		found_resource_t& slot = (*found)[index - 1];
 		if (slot.name == nullptr) {
+			uint16_t length = 0;
+			while (length < name_size && name[length] != '\0')
+				length++;
 			slot.name = name;
 			slot.name_size = name_size;
+			slot.name_length = length;
 			slot.type = type;
 			slot.id = (int32_t)id;
 		}
@@ -207,7 +213,8 @@ bool read_table(const block_t& block, uint64_t offset, uint64_t size, const slot
 }
 
 // Keeps, in index order, the entries an info names, with their bytes.
-bool collect_resources(const block_t& block, uint64_t index_offset, found_list_t* found)
+bool collect_resources(const block_t& block, uint64_t index_offset, found_list_t* found,
+	found_fn each, void* context)
 {
 	size_t kept = 0;
 	uint64_t at = index_offset + index_header_size;
@@ -222,7 +229,10 @@ bool collect_resources(const block_t& block, uint64_t index_offset, found_list_t
 			return false;
 		slot.data = (const char*)block.bytes + offset;
 		slot.size = size;
-		(*found)[kept++] = slot;
+		(*found)[kept] = slot;
+		if (each != nullptr)
+			each(&(*found)[kept], context);
+		kept++;
 	}
 	found->resize(kept);
 	return true;
@@ -245,7 +255,7 @@ bool take_byte_order(block_t* block)
 // The index and the info table are read where the header and the index
 // header say, whatever the admin size and the section sizes the writer
 // would have chosen.
-bool read_block(block_t block, found_list_t* found)
+bool read_block(block_t block, found_list_t* found, found_fn each, void* context)
 {
 	uint32_t index_offset, table_offset, table_size;
 	size_t count;
@@ -257,7 +267,7 @@ bool read_block(block_t block, found_list_t* found)
 	found->assign(count, found_resource_t{});
 	slots_t slots = {found};
 	return read_table(block, table_offset, table_size, slots)
-		&& collect_resources(block, index_offset, found);
+		&& collect_resources(block, index_offset, found, each, context);
 }
 
 // ---- executables ---------------------------------------------------------
@@ -473,13 +483,15 @@ bool may_hold_resources(const char* start, size_t size)
 	return (size >= 2 && s[0] == 'R' && s[1] == 'S') || starts_with(s, size, "Joy!") || is_elf(s, size);
 }
 
-status_t read_resource_file(const char* file, size_t size, found_list_t* found)
+status_t read_resource_file(const char* file, size_t size, found_list_t* found, found_fn each,
+	void* context)
 {
 	found->clear();
 	if (size == 0)
 		return B_OK;
 	block_t block;
-	if (!find_block((const unsigned char*)file, size, &block) || !read_block(block, found)) {
+	if (!find_block((const unsigned char*)file, size, &block)
+		|| !read_block(block, found, each, context)) {
 		found->clear();
 		return B_NOT_A_RESOURCE_FILE;
 	}

@@ -21,6 +21,7 @@ struct found_resource_t {
 	type_code type;
 	int32_t id;
 	uint16_t name_size;
+	uint16_t name_length;  // up to the first NUL; name_size when it has none
 };
 
 using found_list_t = std::vector<found_resource_t, quor::page_allocator<found_resource_t>>;
@@ -48,9 +49,15 @@ bool is_pef_file(const char* file, size_t size);
 // it refuses the file whatever follows.
 bool may_hold_resources(const char* start, size_t size);
 
+// Called with each resource kept, in index order, while its bytes are
+// still at hand (the reading may yet fail after); it may change the
+// resource.
+using found_fn = void (*)(found_resource_t* resource, void* context);
+
 // Fills found with the resources of the size bytes at file, in index
 // order. B_NOT_A_RESOURCE_FILE (and nothing found) when they hold
 // something else; never reads outside the bytes given.
-status_t read_resource_file(const char* file, size_t size, found_list_t* found);
+status_t read_resource_file(const char* file, size_t size, found_list_t* found,
+	found_fn each = nullptr, void* context = nullptr);
 
 #endif

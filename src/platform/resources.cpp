@@ -26,6 +26,36 @@ constexpr char empty_bytes[1] = {0};
 // their own, freed when they are replaced.
 constexpr size_t largest_arena_piece = 4096;
 
+// Where names read without a NUL go.
+struct names_t {
+	quor::arena_t* arena;
+	bool failed;
+};
+
+// A name is read up to its first NUL; one that fills its stored size
+// without one is copied with a NUL after it.
+void end_name(found_resource_t* resource, void* context)
+{
+	uint16_t length = resource->name_length;
+	if (length < resource->name_size) {
+		resource->name_size = length;
+		return;
+	}
+	if (length == 0) {
+		resource->name = empty_bytes;
+		return;
+	}
+	names_t* names = static_cast<names_t*>(context);
+	char* copy = names->arena->take((size_t)length + 1);
+	if (copy == nullptr) {
+		names->failed = true;
+		return;
+	}
+	memcpy(copy, resource->name, length);
+	copy[length] = '\0';
+	resource->name = copy;
+}
+
 // Writes the new file and puts it in the target's place; on any failure
 // the target is left as it was. Only a file that carries bytes read from
 // the old one (a merge, an executable) is forced to disk before and after
@@ -139,36 +169,14 @@ status_t BResources::read_file()
 			return status;
 	}
 	found_list_t found;
-	status_t status = read_resource_file(file_bytes_.get(), file_size_, &found);
+	names_t names = {&names_, false};
+	status_t status = read_resource_file(file_bytes_.get(), file_size_, &found, end_name, &names);
 	if (status != B_OK)
 		return status;
+	if (names.failed)
+		return B_NO_MEMORY;
 	resources_.take_read(std::move(found));
 	read_unindexed_ = resources_.size() > 0;
-	return end_read_names();
-}
-
-// A name is read up to its first NUL; one that fills its stored size
-// without one is copied with a NUL after it.
-status_t BResources::end_read_names()
-{
-	for (size_t i = 0; i < resources_.size(); i++) {
-		Resource& resource = resources_[i];
-		uint16_t length = 0;
-		while (length < resource.name_size && resource.name[length] != '\0')
-			length++;
-		if (length < resource.name_size)
-			resource.name_size = length;
-		else if (resource.name_size == 0)
-			resource.name = empty_bytes;
-		else {
-			char* copy = names_.take((size_t)resource.name_size + 1);
-			if (copy == nullptr)
-				return B_NO_MEMORY;
-			memcpy(copy, resource.name, resource.name_size);
-			copy[resource.name_size] = '\0';
-			resource.name = copy;
-		}
-	}
 	return B_OK;
 }
 
@@ -274,7 +282,8 @@ status_t BResources::add_resource(type_code type, int32_t id, const void* data, 
 		own_blocks_[position].reset();
 	if (block)
 		own_blocks_[position] = std::move(block);
-	*resource = {name_place, data_place, (uint32_t)length, type, id, (uint16_t)name_length};
+	*resource = {name_place, data_place, (uint32_t)length, type, id, (uint16_t)name_length,
+		(uint16_t)name_length};
 	if (old == nullptr)
 		resources_.append();
 	return B_OK;

@@ -86,7 +86,8 @@ public:
 	// The longest chain a lookup in the index may walk.
 	size_t LongestIndexChain() const;
 
-	// One resource as held: its name NUL-terminated, name_size its length.
+	// One resource as held: its name NUL-terminated, name_size (and
+	// name_length) its length.
 	// Its bytes lie in the file's bytes read by SetTo, in the set's arena
 	// or, when large, in a block of its own; they never move once placed.
 	using Resource = found_resource_t;
@@ -94,8 +95,6 @@ public:
 private:
 	status_t take_container(bool* erase);
 	status_t read_file();
-	// Gives the names read a NUL at their end.
-	status_t end_read_names();
 	// Indexes the resources read from the file, at the first lookup: a
 	// file that is only listed never needs it.
 	void index_read() const;
