@@ -7,6 +7,7 @@
 #include <string>
 
 #include "decompile/decompile.h"
+#include "decompile/escape.h"
 
 namespace quor {
 

@@ -84,15 +84,7 @@ char* put_indent(char* out);
 char* put_decimal(char* out, int64_t value);
 constexpr size_t max_string_byte = 5;
 char* put_string_byte(char* out, unsigned char byte);
-// How many bytes lead the count bytes that stand for themselves between
-// double quotes (none of them is NUL). put_plain_prefix copies them to out
-// as well, and perhaps bytes after them up to the count-th, for later text
-// to replace.
-size_t plain_prefix(const uint8_t* bytes, size_t count);
-size_t put_plain_prefix(char* out, const uint8_t* bytes, size_t count);
-// The count bytes in string-literal notation, a NUL as any other byte; out
-// has room for max_string_byte * count characters.
-char* put_string_bytes(char* out, const uint8_t* bytes, size_t count);
+// escape.h has the runs of plain bytes and put_string_bytes.
 // Writes a NUL-terminated text as it must stand between double quotes to
 // read back as the same bytes.
 void write_escaped(const char* text);

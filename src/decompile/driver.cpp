@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "decompile/decompile.h"
+#include "decompile/escape.h"
 #include "platform/hash.h"
 #include "platform/replacement.h"
 #include "platform/resources.h"
