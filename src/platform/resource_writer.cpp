@@ -27,13 +27,21 @@ using record_t = resource_list_t::record_t;
 // lie. The first failure sticks and later writes are skipped.
 class output_t {
 public:
-	explicit output_t(int fd) : fd_(fd), stage_(new char[stage_size]) {}
+	// A small stage comes from the heap without a system call; a large
+	// one takes fewer writes.
+	static constexpr size_t small_stage = 96 << 10;
+	static constexpr size_t large_stage = 256 << 10;
 
-	// Room for size bytes (at most stage_size); commit says how many were
-	// filled.
+	output_t(int fd, size_t stage_size)
+		: fd_(fd), stage_(new char[stage_size]), stage_size_(stage_size)
+	{
+	}
+
+	// Room for size bytes (at most small_stage); commit says how many
+	// were filled.
 	char* room(size_t size)
 	{
-		if (used_ + size > stage_size || count_ == max_pieces)
+		if (used_ + size > stage_size_ || count_ == max_pieces)
 			flush();
 		return stage_.get() + used_;
 	}
@@ -59,8 +67,6 @@ public:
 		flush();
 		return status_;
 	}
-
-	static constexpr size_t stage_size = 1 << 18;
 
 private:
 	static constexpr size_t copy_limit = 4096;
@@ -102,6 +108,7 @@ private:
 
 	int fd_;
 	std::unique_ptr<char[]> stage_;
+	size_t stage_size_;
 	size_t used_ = 0;
 	iovec pieces_[max_pieces];
 	int count_ = 0;
@@ -199,9 +206,9 @@ table_plan_t plan_table(const resource_list_t& resources)
 
 // Room for at least this much at a time while making the table or the
 // index: the largest info fits.
-constexpr size_t piece_size = 1 << 17;
+constexpr size_t piece_size = 68 << 10;
 static_assert(piece_size >= info_fixed_size + max_name_size, "an info fits a piece");
-static_assert(piece_size <= output_t::stage_size, "a piece fits the stage");
+static_assert(piece_size <= output_t::small_stage, "a piece fits the stage");
 
 template <typename words>
 void write_infos(output_t* out, const resource_list_t& resources, const run_t& run,
@@ -352,7 +359,8 @@ status_t write_resources(int fd, const resource_list_t& resources, const lead_t&
 	uint64_t data_start = header_size + index_section_size(resources.size()) + unknown_section_size;
 	if (data_start + plan.data_size + plan.size > 0xFFFFFFFF)
 		return status_from_errno(EFBIG);
-	output_t out(fd);
+	uint64_t size = lead.size + lead.zeros + data_start + plan.data_size + plan.size;
+	output_t out(fd, size > output_t::large_stage * 4 ? output_t::large_stage : output_t::small_stage);
 	out.write(lead.bytes, lead.size);
 	write_zeros(&out, lead.zeros);
 	if (lead.big_endian)
