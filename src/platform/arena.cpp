@@ -11,7 +11,7 @@ constexpr size_t block_sizes[] = {4096, 65536, huge_page_size};
 
 }  // namespace
 
-char* arena_t::take(size_t size)
+char* arena_t::take_from_new_block(size_t size)
 {
 	if (size == 0)
 		size = 1;

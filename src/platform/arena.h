@@ -20,10 +20,20 @@ public:
 	// size bytes (at least 1), contents unset; they stay where they are
 	// until clear. Null when out of memory. Pieces taken one after the
 	// other lie one after the other while a block lasts.
-	char* take(size_t size);
+	char* take(size_t size)
+	{
+		if (size == 0 || size > left_)
+			return take_from_new_block(size);
+		char* piece = next_;
+		next_ += size;
+		left_ -= size;
+		return piece;
+	}
 	void clear();
 
 private:
+	char* take_from_new_block(size_t size);
+
 	std::vector<block_t> blocks_;
 	char* next_ = nullptr;
 	size_t left_ = 0;
