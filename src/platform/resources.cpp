@@ -26,6 +26,11 @@ constexpr char empty_bytes[1] = {0};
 // their own, freed when they are replaced.
 constexpr size_t largest_arena_piece = 4096;
 
+// Segments are aligned to pages, 2 MiB at the most on the systems seen; a
+// header that asks for more would have Sync write that many zeros before
+// the block, up to a full disk.
+constexpr uint64_t largest_elf_padding = 64 * 1024 * 1024;
+
 // Where names read without a NUL go.
 struct names_t {
 	quor::arena_t* arena;
@@ -144,7 +149,8 @@ status_t BResources::take_container(bool* erase)
 	status_t status = read_whole(file_->Descriptor(), &file_bytes_, &file_size_);
 	if (status != B_OK)
 		return status;
-	if (!find_elf_layout(file_bytes_.get(), file_size_, &elf_))
+	if (!find_elf_layout(file_bytes_.get(), file_size_, &elf_)
+		|| elf_.block_start - elf_.data_end > largest_elf_padding)
 		return status_from_errno(ENOEXEC);
 	in_elf_ = true;
 	if (elf_.block_start >= file_size_)

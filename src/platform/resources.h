@@ -41,8 +41,8 @@ public:
 	// something else, and then keeps no resources.
 	// A file opened for writing that is an ELF file stays one: Sync keeps
 	// its own bytes and writes only its resources block (none yet counts
-	// as an empty set). Such a file whose headers point outside it fails
-	// with ENOEXEC, and a PEF file, which cannot be written, with
+	// as an empty set). Such a file whose headers point outside it, or
+	// align its block more than 64 MiB past its data, fails with ENOEXEC, and a PEF file, which cannot be written, with
 	// ENOTSUP (negated), before anything changes.
 	status_t SetTo(BFile* file, bool clobber = false);
 	// Takes a file that does not exist yet, with no resources: nothing is

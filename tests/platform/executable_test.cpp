@@ -263,14 +263,18 @@ TEST(ExecutableWriting, PermissionBitsStay)
 	EXPECT_EQ(st.st_mode & 07777, 0751u);
 }
 
-// Opened for writing, a PEF file and an ELF file whose headers point
-// outside it are refused at once, merging or not, and stay as they were.
+// Opened for writing, a PEF file, an ELF file whose headers point
+// outside it and one whose alignment puts its block far past its data
+// are refused at once, merging or not, and stay as they were.
 TEST(ExecutableWriting, UnwritableContainersRefusedUntouched)
 {
 	std::string pef = "Joy!peffpwpc" + word(1, true) + std::string(16, '\0') + half(1, true)
 		+ half(1, true) + word(0, true);
 	std::string broken = elf32_executable(0x1234);
 	set_word(&broken, 52 + 16, 0x7FFFFFFF);  // a segment larger than the file
+	// Its block would start 2 GiB on, after as many zeros.
+	std::string far_aligned = elf32_executable(0x1234);
+	set_word(&far_aligned, 52 + 28, 0x80000000);
 	const struct {
 		std::string bytes;
 		status_t status;
@@ -278,6 +282,7 @@ TEST(ExecutableWriting, UnwritableContainersRefusedUntouched)
 		{pad_to(pef, 168, 'p') + resources_block(true), status_from_errno(ENOTSUP)},
 		{pef, status_from_errno(ENOTSUP)},
 		{broken, status_from_errno(ENOEXEC)},
+		{far_aligned, status_from_errno(ENOEXEC)},
 	};
 	for (const auto& row : rows) {
 		for (bool merge : {false, true}) {
