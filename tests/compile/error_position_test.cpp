@@ -91,16 +91,8 @@ TEST_P(ErrorPosition, IsTheLineAndColumnOfTheToken)
 	EXPECT_EQ(std::string(quor_err_msg).substr(0, row.message.size()), row.message) << row.what;
 }
 
-std::string row_name(const testing::TestParamInfo<position_row>& info)
-{
-	std::string name = info.param.what;
-	for (char& c : name)
-		if (!isalnum((unsigned char)c))
-			c = '_';
-	return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ErrorPosition, testing::ValuesIn(position_rows), row_name);
+INSTANTIATE_TEST_SUITE_P(Table, ErrorPosition, testing::ValuesIn(position_rows),
+	[](const testing::TestParamInfo<position_row>& info) { return test_name(info.param.what); });
 
 TEST(ErrorPosition, AnIncludedFileHasItsOwnColumnsAndTheIncluderGetsItsBack)
 {

@@ -108,13 +108,7 @@ TEST_P(Fixture, CompilesAsExpected)
 		EXPECT_EQ(note_line().empty() ? "" : note_line() + "\n", read_file(base + ".note"));
 }
 
-std::string case_name(const testing::TestParamInfo<std::string>& info)
-{
-	std::string name = info.param;
-	std::replace_if(name.begin(), name.end(), [](char c) { return !isalnum((unsigned char)c); }, '_');
-	return name;
-}
-
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Cases, Fixture, testing::ValuesIn(all_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, Fixture, testing::ValuesIn(all_cases()),
+	[](const testing::TestParamInfo<std::string>& info) { return test_name(info.param); });

@@ -156,15 +156,7 @@ TEST_P(WholeStatement, GivesWhatTheRulesGiveInAnIncludedFile)
 	expect_same(GetParam(), "resource(999) \"first\";\n", true);
 }
 
-std::string row_name(const testing::TestParamInfo<whole_row>& info)
-{
-	std::string name = info.param.what;
-	for (char& c : name)
-		if (!isalnum((unsigned char)c))
-			c = '_';
-	return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, WholeStatement, testing::ValuesIn(whole_rows), row_name);
+INSTANTIATE_TEST_SUITE_P(Table, WholeStatement, testing::ValuesIn(whole_rows),
+	[](const testing::TestParamInfo<whole_row>& info) { return test_name(info.param.what); });
 
 }  // namespace

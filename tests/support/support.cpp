@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +81,14 @@ bool file_exists(const std::string& path)
 {
 	struct stat st;
 	return lstat(path.c_str(), &st) == 0;
+}
+
+std::string test_name(std::string text)
+{
+	for (char& c : text)
+		if (!isalnum((unsigned char)c))
+			c = '_';
+	return text;
 }
 
 std::string status_name(status_t status)

@@ -44,6 +44,9 @@ std::string error_line();
 // The name of a status code, as error_line writes it.
 std::string status_name(status_t status);
 
+// text as a test name: every character but letters and digits made '_'.
+std::string test_name(std::string text);
+
 // What a compile gave: its status and, on success, the output listed with
 // bytes (list_resources), else the error line.
 struct CompileResult {
