@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compile/memory.h"
+#include "base/memory.h"
 #include "fuzz_support.h"
 #include "platform/resources.h"
 #include "quor.h"

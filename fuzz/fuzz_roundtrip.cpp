@@ -12,7 +12,7 @@
 #include <string>
 #include <tuple>
 
-#include "compile/memory.h"
+#include "base/memory.h"
 #include "fuzz_support.h"
 #include "platform/message.h"
 #include "platform/resources.h"

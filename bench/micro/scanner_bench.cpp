@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "compile/memory.h"
+#include "base/memory.h"
 #include "lexer/lexer.h"
 #include "parser/builtins.h"
 #include "workload_text.h"

@@ -11,21 +11,18 @@
 #include <cstdio>
 #include <new>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/numbers_locale.h"
+#include "base/opened_files.h"
+#include "base/state.h"
 #include "lexer/lexer.h"
 #include "parser/builtins.h"
 #include "parser/emit.h"
-#include "quor/interface.h"
-#include "quor/opened_files.h"
-#include "quor/numbers_locale.h"
 
 int yyparse();
 
 namespace quor {
-
-BResources rsrc;
-const char* rsrc_file = nullptr;
 
 static BEntry entry;
 static BFile file;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "decompile/decompile.h"
-#include "parser/builtins.h"
+#include "types/builtin_types.h"
 
 namespace quor {
 

@@ -12,16 +12,16 @@
 #include <new>
 #include <unordered_map>
 
+#include "base/numbers_locale.h"
+#include "base/state.h"
+#include "base/warning.h"
 #include "decompile/decompile.h"
 #include "decompile/escape.h"
+#include "decompile/input.h"
 #include "platform/hash.h"
 #include "platform/replacement.h"
 #include "platform/resources.h"
 #include "platform/storage.h"
-#include "quor/interface.h"
-#include "quor/numbers_locale.h"
-#include "quor/resource_input.h"
-#include "quor/warning.h"
 
 namespace quor {
 

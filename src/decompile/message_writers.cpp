@@ -3,8 +3,8 @@
 // item written back through examine_data.
 #include <cstring>
 
+#include "base/state.h"
 #include "decompile/decompile.h"
-#include "quor/interface.h"
 
 namespace quor {
 

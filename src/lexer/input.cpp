@@ -15,22 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/opened_files.h"
+#include "base/state.h"
+#include "base/warning.h"
 #include "lexer/lexer.h"
 #include "lexer/runs.h"
 #include "parser.h"
 #include "parser/tables.h"
 #include "platform/storage.h"
 #include "preprocessor/preprocessor.h"
-#include "quor/interface.h"
-#include "quor/opened_files.h"
-#include "quor/warning.h"
 
 namespace quor {
 
-char lexfile[1024];
-scan_position_t scan_position;
 opening_t opening;
 
 namespace {
@@ -294,14 +292,6 @@ bool in_include()
 	return !include_stack.empty();
 }
 
-void find_line_start(const char* text, size_t length)
-{
-	const void* newline = memrchr(text, '\n', length);
-	if (newline != nullptr)
-		scan_position.line = scan_position.token + (size_t)(static_cast<const char*>(newline) - text) + 1;
-	scan_position.line_number = yylineno;
-}
-
 void mark_opening(size_t length)
 {
 	opening.offset = scan_position.next - length;
@@ -318,24 +308,6 @@ void abort_unterminated(const char* message, const char* note)
 {
 	record_note(lexfile, opening.line, opening.column, note);
 	abort_compile(QUOR_COMPILE_ERR, "%s", message);
-}
-
-void track_end_of_file()
-{
-	scan_position.token = scan_position.next;
-}
-
-void track_taken(const char* text, size_t length, int lines)
-{
-	yylineno += lines;
-	track_match(text, length);
-}
-
-int32_t token_column()
-{
-	size_t start = scan_position.token > scan_position.line ? scan_position.token : scan_position.line;
-	size_t column = start - scan_position.line + 1;
-	return column > INT32_MAX ? INT32_MAX : (int32_t)column;
 }
 
 void resetbuf()

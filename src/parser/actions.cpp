@@ -2,12 +2,12 @@
 // field declarations, literals, bare names, message fields and type names.
 #include "parser/actions.h"
 
-#include "compile/abort.h"
-#include "compile/memory.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/state.h"
 #include "parser/compound.h"
 #include "parser/expr.h"
 #include "parser/tables.h"
-#include "quor/interface.h"
 
 namespace quor {
 

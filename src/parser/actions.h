@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "parser/values.h"
+#include "base/values.h"
 
 namespace quor {
 

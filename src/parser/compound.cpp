@@ -7,15 +7,15 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
-#include "parser/builtins.h"
+#include "base/abort.h"
+#include "base/memory.h"
 #include "parser/expr.h"
 #include "parser/messages.h"
 #include "parser/tables.h"
 #include "platform/hash.h"
 #include "platform/message.h"
 #include "quor.h"
+#include "types/builtin_types.h"
 
 namespace quor {
 

@@ -3,7 +3,7 @@
 #ifndef QUOR_PARSER_COMPOUND_H
 #define QUOR_PARSER_COMPOUND_H
 
-#include "parser/values.h"
+#include "base/values.h"
 
 namespace quor {
 

@@ -5,12 +5,14 @@
 
 #include <cstdio>
 
-#include "compile/abort.h"
-#include "compile/driver.h"
-#include "compile/memory.h"
-#include "quor/interface.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/state.h"
 
 namespace quor {
+
+BResources rsrc;
+const char* rsrc_file = nullptr;
 
 namespace {
 

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
-#include "parser/values.h"
+#include "base/values.h"
 #include "platform/resources.h"
 
 namespace quor {
+
+// The resource file every input of a compile adds to, and its path.
+extern BResources rsrc;
+extern const char* rsrc_file;
 
 // Adds the resource, taking id and name the statement left out from the
 // value's type; aborts with "duplicate resource" or

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
-#include "parser/builtins.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/warning.h"
 #include "parser/tables.h"
 #include "quor.h"
-#include "quor/warning.h"
+#include "types/builtin_types.h"
 
 namespace quor {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "parser/values.h"
+#include "base/values.h"
 
 namespace quor {
 

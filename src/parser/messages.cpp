@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
-#include "lexer/lexer.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/opened_files.h"
+#include "base/position.h"
+#include "base/state.h"
 #include "parser/tables.h"
 #include "platform/message.h"
 #include "platform/storage.h"
-#include "quor/interface.h"
-#include "quor/opened_files.h"
 
 namespace quor {
 

@@ -2,7 +2,7 @@
 #ifndef QUOR_PARSER_MESSAGES_H
 #define QUOR_PARSER_MESSAGES_H
 
-#include "parser/values.h"
+#include "base/values.h"
 
 class BMessage;
 

@@ -3,7 +3,7 @@
  * of the production that holds them consumes them. */
 %code requires {
 #include <cstdint>
-#include "parser/values.h"
+#include "base/values.h"
 namespace quor {
 struct statements_t;
 }
@@ -13,7 +13,7 @@ struct statements_t;
 #include <cstdlib>
 #include <cstring>
 
-#include "compile/memory.h"
+#include "base/memory.h"
 #include "lexer/lexer.h"
 #include "parser/actions.h"
 #include "parser/compound.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lexer/lexer.h"
-#include "quor/interface.h"
+#include "base/position.h"
+#include "base/state.h"
 
 namespace quor {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "compile/abort.h"
+#include "base/abort.h"
 #include "quor.h"
 
 namespace quor {

@@ -6,14 +6,10 @@
 
 #include <cstdint>
 
-#include "parser/values.h"
+#include "base/values.h"
+#include "types/builtin_types.h"
 
 namespace quor {
-
-struct define_t {
-	const char* name;
-	int32_t value;
-};
 
 // The value the next enum symbol without an explicit value receives.
 extern int32_t enum_cnt;

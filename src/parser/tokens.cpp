@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
+#include "base/abort.h"
+#include "base/memory.h"
 #include "lexer/lexer.h"
 #include "parser.h"
 #include "parser/actions.h"

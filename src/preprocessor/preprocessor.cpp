@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "compile/abort.h"
-#include "lexer/lexer.h"
+#include "base/abort.h"
+#include "base/position.h"
+#include "base/state.h"
 #include "preprocessor/condition.h"
 #include "preprocessor/macros.h"
-#include "quor/interface.h"
 
 namespace quor {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "compile/abort.h"
-#include "lexer/lexer.h"
+#include "base/abort.h"
+#include "base/position.h"
 #include "quor.h"
 
 namespace quor {

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
+#include "base/state.h"
 #include "platform/replacement.h"
 #include "platform/storage.h"
-#include "quor/interface.h"
 
 using namespace quor;
 

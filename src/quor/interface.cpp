@@ -1,77 +1,17 @@
-// The exported interface: the host's lists, the option word, the error
-// state every operation leaves behind, and the include-directory search.
-#include "quor/interface.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
+// The exported interface to the library's state: the host's lists, the
+// option word, the warning handler and the record of opened files.
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "base/opened_files.h"
+#include "base/state.h"
+#include "base/warning.h"
 #include "preprocessor/macros.h"
-
-status_t quor_err = 0;
-int32_t quor_err_line = 0;
-int32_t quor_err_column = 0;
-char quor_err_file[1024];
-char quor_err_msg[1024];
-char quor_err_note_file[1024];
-int32_t quor_err_note_line = 0;
-int32_t quor_err_note_column = 0;
-char quor_err_note_msg[1024];
+#include "quor.h"
 
 namespace quor {
-
-std::vector<char*> input_files;
-std::vector<char*> include_dirs;
-std::vector<char*> macro_definitions;
-uint32_t flags = 0;
-
-std::mutex& library_lock()
-{
-	static std::mutex lock;
-	return lock;
-}
-
-void clear_error()
-{
-	quor_err = 0;
-	quor_err_line = 0;
-	quor_err_column = 0;
-	quor_err_file[0] = '\0';
-	quor_err_msg[0] = '\0';
-	quor_err_note_file[0] = '\0';
-	quor_err_note_line = 0;
-	quor_err_note_column = 0;
-	quor_err_note_msg[0] = '\0';
-}
-
-void record_error(status_t code, const char* file, int32_t line, int32_t column, const char* message)
-{
-	quor_err = code;
-	quor_err_line = line;
-	quor_err_column = column;
-	copy_bounded(quor_err_file, file);
-	copy_bounded(quor_err_msg, message != nullptr ? message : "");
-}
-
-void record_note(const char* file, int32_t line, int32_t column, const char* message)
-{
-	quor_err_note_line = line;
-	quor_err_note_column = column;
-	copy_bounded(quor_err_note_file, file);
-	copy_bounded(quor_err_note_msg, message);
-}
-
-void copy_bounded(char* buffer, const char* text)
-{
-	size_t length = strnlen(text, QUOR_PATH_MAX - 1);
-	memcpy(buffer, text, length);
-	buffer[length] = '\0';
-}
 
 // Frees every element, in order, then empties the list.
 static void free_ptr_list(std::vector<char*>& list)
@@ -79,37 +19,6 @@ static void free_ptr_list(std::vector<char*>& list)
 	for (char* entry : list)
 		free(entry);
 	list.clear();
-}
-
-bool open_file_from_include_dir(const char* name, char* path)
-{
-	size_t name_length = strlen(name);
-	for (const char* dir : include_dirs) {
-		size_t dir_length = strlen(dir);
-		if (dir_length + name_length >= QUOR_PATH_MAX)
-			continue;
-		memcpy(path, dir, dir_length);
-		memcpy(path + dir_length, name, name_length + 1);
-		if (access(path, R_OK) == 0)
-			return true;
-	}
-	return false;
-}
-
-bool is_input_file(const struct stat& file)
-{
-	struct stat input;
-	for (const char* path : input_files) {
-		if (stat(path, &input) == 0 && input.st_dev == file.st_dev && input.st_ino == file.st_ino)
-			return true;
-	}
-	return false;
-}
-
-bool names_an_input_file(const char* path)
-{
-	struct stat file;
-	return stat(path, &file) == 0 && is_input_file(file);
 }
 
 // Appends a heap copy of text, with suffix, to list.
@@ -197,4 +106,24 @@ void quor_set_flags(uint32_t new_flags)
 const char* quor_status_text(status_t status)
 {
 	return status_text(status);
+}
+
+void quor_set_warning_handler(quor_warning_fn fn, void* context)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	set_warning_handler(fn, context);
+}
+
+int32_t quor_count_opened_files(void)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	return (int32_t)opened_files().size();
+}
+
+const char* quor_opened_file(int32_t index)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	if (index < 0 || (size_t)index >= opened_files().size())
+		return nullptr;
+	return opened_files()[(size_t)index].c_str();
 }

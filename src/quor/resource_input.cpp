@@ -1,29 +1,10 @@
-// Reading a file's resources for a caller: the decompiler's way of
-// opening an input, the public walk over what it holds, and the layout of
-// a value that is a message.
-#include "quor/resource_input.h"
-
+// Reading a file's resources for a caller: the public walk over what it
+// holds, and the layout of a value that is a message.
 #include <mutex>
 
+#include "base/state.h"
+#include "decompile/input.h"
 #include "platform/message.h"
-#include "quor/interface.h"
-
-namespace quor {
-
-bool open_resource_input(const char* path, BFile* file, BResources* resources)
-{
-	if (file->SetTo(path, B_READ_ONLY) != B_OK) {
-		record_error(QUOR_FILE_NOT_FOUND, path, 0, 0, nullptr);
-		return false;
-	}
-	if (resources->SetTo(file, false) != B_OK) {
-		record_error(QUOR_NO_RESOURCES, path, 0, 0, nullptr);
-		return false;
-	}
-	return true;
-}
-
-}  // namespace quor
 
 using namespace quor;
 

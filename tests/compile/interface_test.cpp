@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quor/interface.h"
+#include "base/state.h"
 #include "support/support.h"
 
 using namespace quor_test;

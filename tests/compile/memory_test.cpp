@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compile/memory.h"
+#include "base/memory.h"
 
 using namespace quor;
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "compile/memory.h"
+#include "base/memory.h"
 #include "probe.h"
 #include "support/support.h"
 

@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/state.h"
+#include "base/values.h"
 #include "parser/builtins.h"
 #include "parser/tables.h"
-#include "parser/values.h"
-#include "quor/interface.h"
 
 namespace quor_test {
 

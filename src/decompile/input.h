@@ -1,7 +1,7 @@
 // Files whose resources are read: by the decompiler, by the public
 // reading call, and by a compile that copies resources.
-#ifndef QUOR_RESOURCE_INPUT_H
-#define QUOR_RESOURCE_INPUT_H
+#ifndef QUOR_DECOMPILE_INPUT_H
+#define QUOR_DECOMPILE_INPUT_H
 
 #include "platform/resources.h"
 #include "platform/storage.h"

@@ -1,15 +1,15 @@
 // Value constructors, joining and resizing, and the lists the grammar
 // builds. Every block is tracked memory; operations that build a new
 // value from others free the bytes of their inputs.
-#include "parser/values.h"
+#include "base/values.h"
 
 #include <cstring>
 
-#include "compile/abort.h"
-#include "compile/memory.h"
+#include "base/abort.h"
+#include "base/memory.h"
+#include "base/warning.h"
 #include "parser/tables.h"
 #include "quor.h"
-#include "quor/warning.h"
 
 namespace quor {
 

@@ -1,16 +1,15 @@
 // The search for included and imported files, and the files a compile
 // opened.
-#include "quor/opened_files.h"
+#include "base/opened_files.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <unordered_set>
 
+#include "base/state.h"
 #include "platform/hash.h"
-#include "quor/interface.h"
 
 namespace quor {
 
@@ -68,6 +67,11 @@ void record_opened_file(const char* path)
 		opened.push_back(path);
 }
 
+const std::vector<std::string>& opened_files()
+{
+	return opened;
+}
+
 void clear_opened_files()
 {
 	opened.clear();
@@ -75,19 +79,3 @@ void clear_opened_files()
 }
 
 }  // namespace quor
-
-using namespace quor;
-
-int32_t quor_count_opened_files(void)
-{
-	std::lock_guard<std::mutex> hold(library_lock());
-	return (int32_t)opened.size();
-}
-
-const char* quor_opened_file(int32_t index)
-{
-	std::lock_guard<std::mutex> hold(library_lock());
-	if (index < 0 || (size_t)index >= opened.size())
-		return nullptr;
-	return opened[(size_t)index].c_str();
-}

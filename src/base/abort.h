@@ -1,7 +1,7 @@
 // The abort path: a compile error found at any depth below compile_file
 // records the error state and abandons the current file at once.
-#ifndef QUOR_COMPILE_ABORT_H
-#define QUOR_COMPILE_ABORT_H
+#ifndef QUOR_BASE_ABORT_H
+#define QUOR_BASE_ABORT_H
 
 #include "platform/status.h"
 

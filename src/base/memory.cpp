@@ -1,13 +1,13 @@
 // Tracked memory. Each block carries a small header linking it into one
 // list of live blocks, so a block is freed in constant time and the
 // sweep after a file frees whatever the compile left behind.
-#include "compile/memory.h"
+#include "base/memory.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "compile/abort.h"
+#include "base/abort.h"
 
 namespace quor {
 

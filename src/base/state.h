@@ -1,7 +1,7 @@
 // The library's process-wide state behind the exported interface: the
 // host's two lists, the option word and the error state.
-#ifndef QUOR_INTERFACE_H
-#define QUOR_INTERFACE_H
+#ifndef QUOR_BASE_STATE_H
+#define QUOR_BASE_STATE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,8 @@
 
 #include <sys/stat.h>
 
-#include "quor.h"
 #include "platform/status.h"
+#include "quor.h"
 
 namespace quor {
 

@@ -1,5 +1,5 @@
 // Numbers in the "C" locale for the length of a library call.
-#include "quor/numbers_locale.h"
+#include "base/numbers_locale.h"
 
 #include <cstring>
 

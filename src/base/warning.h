@@ -1,12 +1,17 @@
 // Warnings: the host's handler, and reporting to it, either at a given
 // place or at the token the scanner is on. Nothing is formatted when no
 // handler is set.
-#ifndef QUOR_WARNING_H
-#define QUOR_WARNING_H
+#ifndef QUOR_BASE_WARNING_H
+#define QUOR_BASE_WARNING_H
 
 #include <cstdint>
 
+#include "quor.h"
+
 namespace quor {
+
+// Held under the library lock by the exported call that sets it.
+void set_warning_handler(quor_warning_fn fn, void* context);
 
 bool warnings_wanted();
 

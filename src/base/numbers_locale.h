@@ -2,8 +2,8 @@
 // the length of a library call, a host whose numeric locale has another
 // decimal point than "." gets the "C" locale's numbers on this thread,
 // its other categories kept; calls back into the host run in its own.
-#ifndef QUOR_NUMBERS_LOCALE_H
-#define QUOR_NUMBERS_LOCALE_H
+#ifndef QUOR_BASE_NUMBERS_LOCALE_H
+#define QUOR_BASE_NUMBERS_LOCALE_H
 
 #include <locale.h>
 

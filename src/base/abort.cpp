@@ -1,12 +1,12 @@
 // The abort path: records a compile error with the scanner's position and
 // unwinds to compile_file.
-#include "compile/abort.h"
+#include "base/abort.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "lexer/lexer.h"
-#include "quor/interface.h"
+#include "base/position.h"
+#include "base/state.h"
 
 namespace quor {
 

@@ -1,13 +1,11 @@
 // Warnings: the host's handler, and reporting to it.
-#include "quor/warning.h"
+#include "base/warning.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "lexer/lexer.h"
-#include "quor.h"
-#include "quor/interface.h"
-#include "quor/numbers_locale.h"
+#include "base/numbers_locale.h"
+#include "base/position.h"
 
 namespace quor {
 
@@ -51,11 +49,10 @@ void warn(const char* format, ...)
 	va_end(args);
 }
 
-}  // namespace quor
-
-void quor_set_warning_handler(quor_warning_fn fn, void* context)
+void set_warning_handler(quor_warning_fn fn, void* context)
 {
-	std::lock_guard<std::mutex> hold(quor::library_lock());
-	quor::handler = fn;
-	quor::handler_context = fn != nullptr ? context : nullptr;
+	handler = fn;
+	handler_context = fn != nullptr ? context : nullptr;
 }
+
+}  // namespace quor

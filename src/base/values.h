@@ -2,8 +2,8 @@
 // them. Every block they point to is tracked memory; a value owns its
 // bytes, and an operation that builds a new value from others consumes
 // (frees) the bytes of its inputs.
-#ifndef QUOR_PARSER_VALUES_H
-#define QUOR_PARSER_VALUES_H
+#ifndef QUOR_BASE_VALUES_H
+#define QUOR_BASE_VALUES_H
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Tracked memory: every block a script's compile takes is recorded, so
 // that whatever is left when the file ends, normally or by an abort, is
 // freed in one sweep.
-#ifndef QUOR_COMPILE_MEMORY_H
-#define QUOR_COMPILE_MEMORY_H
+#ifndef QUOR_BASE_MEMORY_H
+#define QUOR_BASE_MEMORY_H
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // Finding the files that #include and import name, and the record of
 // the files a compile opened, which the host reads for its dependencies.
-#ifndef QUOR_QUOR_OPENED_FILES_H
-#define QUOR_QUOR_OPENED_FILES_H
+#ifndef QUOR_BASE_OPENED_FILES_H
+#define QUOR_BASE_OPENED_FILES_H
 
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@ std::vector<std::string> searched_folders(const char* including_file);
 
 // Each path once, in the order first opened.
 void record_opened_file(const char* path);
+const std::vector<std::string>& opened_files();
 void clear_opened_files();
 
 }  // namespace quor
