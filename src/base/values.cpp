@@ -8,10 +8,21 @@
 #include "base/abort.h"
 #include "base/memory.h"
 #include "base/warning.h"
-#include "parser/tables.h"
 #include "quor.h"
 
 namespace quor {
+
+type_t builtin_type(simple_t type)
+{
+	type_t t;
+	t.code = simple_types[(size_t)type].code;
+	t.count = 0;
+	t.name = const_cast<char*>(simple_types[(size_t)type].name);
+	t.fields = nullptr;
+	t.def_name = nullptr;
+	t.def_id = 1;
+	return t;
+}
 
 data_t make_data(uint32_t size, type_t type)
 {
@@ -25,21 +36,21 @@ data_t make_data(uint32_t size, type_t type)
 
 data_t make_bool(bool b)
 {
-	data_t d = make_data(1, get_type("bool"));
+	data_t d = make_data(1, builtin_type(simple_t::bool_));
 	*static_cast<uint8_t*>(d.ptr) = b ? 1 : 0;
 	return d;
 }
 
 data_t make_int(uint64_t v)
 {
-	data_t d = make_data(sizeof v, get_type("uint64"));
+	data_t d = make_data(sizeof v, builtin_type(simple_t::uint64));
 	memcpy(d.ptr, &v, sizeof v);
 	return d;
 }
 
 data_t make_float(double f)
 {
-	data_t d = make_data(sizeof f, get_type("double"));
+	data_t d = make_data(sizeof f, builtin_type(simple_t::double_));
 	memcpy(d.ptr, &f, sizeof f);
 	return d;
 }
@@ -62,7 +73,7 @@ data_t concat_data(data_t a, data_t b)
 	memcpy(static_cast<char*>(block) + a.size, b.ptr, b.size);
 	free_mem(b.ptr);
 	data_t d;
-	d.type = get_type("raw");
+	d.type = builtin_type(simple_t::raw);
 	d.name = nullptr;
 	d.size = size;
 	d.ptr = block;

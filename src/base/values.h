@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/status.h"
+#include "types/builtin_types.h"
 
 namespace quor {
 
@@ -62,6 +63,10 @@ struct list_t {
 };
 
 inline list_t empty_list() { return list_t{0, nullptr}; }
+
+// The descriptor the tables hold for a simple type: no script can
+// replace one, so it is known without asking them.
+type_t builtin_type(simple_t type);
 
 data_t make_data(uint32_t size, type_t type);
 data_t make_bool(bool b);

@@ -23,7 +23,6 @@
 #include "lexer/lexer.h"
 #include "lexer/runs.h"
 #include "parser.h"
-#include "parser/tables.h"
 #include "platform/storage.h"
 #include "preprocessor/preprocessor.h"
 
@@ -132,7 +131,7 @@ int digit_value(char c)
 	return 36;
 }
 
-data_t literal_value(const char* type_name, bool add_nul)
+data_t literal_value(simple_t type, bool add_nul)
 {
 	size_t size = lexcnt + (add_nul ? 1 : 0);
 	// A large literal's buffer becomes its value, cut to its size, rather
@@ -143,7 +142,7 @@ data_t literal_value(const char* type_name, bool add_nul)
 		if (add_nul)
 			lexbuf[lexcnt] = '\0';
 		data_t d;
-		d.type = get_type(type_name);
+		d.type = builtin_type(type);
 		d.name = nullptr;
 		d.size = (uint32_t)size;
 		d.ptr = resize_mem(lexbuf, size);
@@ -151,7 +150,7 @@ data_t literal_value(const char* type_name, bool add_nul)
 		lexsize = 0;
 		return d;
 	}
-	data_t d = make_data((uint32_t)size, get_type(type_name));
+	data_t d = make_data((uint32_t)size, builtin_type(type));
 	if (lexcnt > 0)
 		memcpy(d.ptr, lexbuf, lexcnt);
 	if (add_nul)
@@ -478,12 +477,12 @@ size_t take_raw_data(const char* text, const char* end)
 
 data_t string_value()
 {
-	return literal_value("string", true);
+	return literal_value(simple_t::string, true);
 }
 
 data_t raw_value()
 {
-	return literal_value("raw", false);
+	return literal_value(simple_t::raw, false);
 }
 
 size_t read_input(char* buffer, size_t size)

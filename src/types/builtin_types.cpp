@@ -32,6 +32,13 @@ constexpr type_facts_t simple_types[] = {
 };
 const size_t simple_type_count = sizeof simple_types / sizeof simple_types[0];
 
+static_assert(simple_types[(size_t)simple_t::bool_].code == B_BOOL_TYPE
+		&& simple_types[(size_t)simple_t::uint64].code == B_UINT64_TYPE
+		&& simple_types[(size_t)simple_t::double_].code == B_DOUBLE_TYPE
+		&& simple_types[(size_t)simple_t::message].code == B_MESSAGE_TYPE
+		&& sizeof simple_types / sizeof simple_types[0] == (size_t)simple_t::message + 1,
+	"simple_t follows simple_types");
+
 namespace {
 
 // Casts and defaults ask by code for every value, so the codes are

@@ -34,6 +34,13 @@ struct type_facts_t {
 extern const type_facts_t simple_types[];
 extern const size_t simple_type_count;
 
+// The place of a simple type in simple_types, for code that builds values
+// of a type it knows without asking the tables by name.
+enum class simple_t : uint8_t {
+	bool_, int8, uint8, int16, uint16, int32, uint32, size_t_, ssize_t_, time_t_,
+	int64, uint64, off_t_, float_, double_, string, raw, buffer, message,
+};
+
 // The facts of the simple type with this code (the first of the name,
 // for codes that two names share); other_kind and width 0 for a code no
 // simple type has.
