@@ -45,7 +45,11 @@ bool library_lists_t::load(const options_t& options)
 	// unless told not to.
 	uint32_t compile_flags = QUOR_COPY_RESOURCES | (options.preprocess ? QUOR_PREPROCESS : 0)
 		| (options.local_includes ? QUOR_LOCAL_INCLUDES : 0);
-	quor_set_flags(options.flags | (options.mode == run_mode::compile ? compile_flags : 0));
+	// A decompile writes every message as the message it is, whatever its
+	// type code.
+	uint32_t decompile_flags = QUOR_ANY_TYPE_MESSAGES;
+	quor_set_flags(options.flags | (options.mode == run_mode::compile ? compile_flags : 0)
+		| (options.mode == run_mode::decompile ? decompile_flags : 0));
 	return true;
 }
 

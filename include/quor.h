@@ -60,9 +60,19 @@ typedef int32_t status_t;
 #define QUOR_LOCAL_INCLUDES  16
 /* Decompiling: a message value that would not compile back to the same
  * bytes (one in the layout of today's platform, one flattened big-endian,
- * one whose padding is not zero) is written as raw data instead, so that
- * the script compiles to a byte-exact copy. */
+ * one whose padding is not zero, one with fields of fixed size) is
+ * written as raw data instead, so that the script compiles to a
+ * byte-exact copy. */
 #define QUOR_RAW_MESSAGES    32
+/* Decompiling: every value that is a message in a layout the library
+ * reads is written as a message or archive, whatever its type code, and
+ * compiles back to the same message in the library's layout; an archive
+ * is written as one wherever its "class" and "add_on" fields stand (the
+ * compiler puts them after the others), unless QUOR_RAW_MESSAGES asks
+ * for the bytes. Without the bit, a message under another code than
+ * 'MSGG' is written as one only in the layout of today's platform or
+ * when it comes back byte for byte. */
+#define QUOR_ANY_TYPE_MESSAGES 128
 
 /* The error state left by the last operation that clears it. The line
  * and column (1-based, in bytes: a tab counts as one) are where the error

@@ -201,6 +201,22 @@ bool write_record_start(const compound_facts_t& facts, type_code type, int32_t i
 	return true;
 }
 
+// What a file-types record holds: no command code, and only texts under
+// "types" (or nothing at all). Any other message under its code is
+// written as the message it is.
+bool is_file_types_record(const BMessage& message)
+{
+	const char* name;
+	type_code type;
+	if (message.what != 0)
+		return false;
+	for (int32_t index = 0; message.GetInfo(B_ANY_TYPE, index, &name, &type, nullptr) == B_OK;
+		index++)
+		if (strcmp(name, "types") != 0 || type != B_STRING_TYPE)
+			return false;
+	return true;
+}
+
 // The file types are a message: as such, whenever the value is written
 // as a message at all.
 bool write_file_types(type_code type, int32_t id, const char* name, const void* bytes,
@@ -210,14 +226,15 @@ bool write_file_types(type_code type, int32_t id, const char* name, const void* 
 	if (type != facts.code || name[0] == '\0' || !enter_message(size))
 		return false;
 	BMessage message;
-	bool is_message = read_as_message(type, bytes, size, &message);
-	if (is_message) {
+	bool is_record = read_as_message(type, bytes, size, &message)
+		&& is_file_types_record(message);
+	if (is_record) {
 		write_record_start(facts, type, id, name);
 		emit(quor_file, " ");
 		write_message(nullptr, message, type);
 	}
 	leave_message(size);
-	return is_message;
+	return is_record;
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 namespace quor {
 
 // Whether message flattens back to exactly these bytes, as the compiler
-// would write them.
+// would write them: it never writes fields of fixed size.
 static bool flattens_to(const BMessage& message, const void* bytes, size_t size)
 {
-	if ((size_t)message.FlattenedSize() != size)
+	if (message.HasFixedSizeField() || (size_t)message.FlattenedSize() != size)
 		return false;
 	std::string flat(size, '\0');
 	message.Flatten(&flat[0], (ssize_t)size);
@@ -22,7 +22,8 @@ static bool flattens_to(const BMessage& message, const void* bytes, size_t size)
 // Bytes under a message's own code are read as a message whenever they
 // unflatten, the platform's own loose layouts included, and so are bytes
 // in the layout of today's platform under any code, whose sizes must add
-// up exactly. Other bytes are taken for a message only when the compiler
+// up exactly, and, with QUOR_ANY_TYPE_MESSAGES, every message under any
+// code. Other bytes are taken for a message only when the compiler
 // would rebuild them byte for byte; with QUOR_RAW_MESSAGES that holds for
 // every message, so that the script gives a byte-exact copy.
 bool read_as_message(type_code type, const void* bytes, size_t size, BMessage* message)
@@ -30,7 +31,8 @@ bool read_as_message(type_code type, const void* bytes, size_t size, BMessage* m
 	const char* layout = flattened_layout(bytes, size);
 	if (layout == nullptr || message->Unflatten((const char*)bytes, size) != B_OK)
 		return false;
-	if ((flags & QUOR_RAW_MESSAGES) != 0 || (type != B_MESSAGE_TYPE && layout != later_layout))
+	if ((flags & QUOR_RAW_MESSAGES) != 0 || (type != B_MESSAGE_TYPE && layout != later_layout
+		&& (flags & QUOR_ANY_TYPE_MESSAGES) == 0))
 		return flattens_to(*message, bytes, size);
 	return true;
 }
@@ -105,18 +107,37 @@ static bool has_body_field(const BMessage& message)
 	return false;
 }
 
+// The index of the field of that name; -1 when there is none.
+static int32_t field_index(const BMessage& message, const char* wanted)
+{
+	const char* name;
+	for (int32_t index = 0; message.GetInfo(B_ANY_TYPE, index, &name, nullptr, nullptr) == B_OK;
+		index++)
+		if (strcmp(name, wanted) == 0)
+			return index;
+	return -1;
+}
+
 // A message reads back as an archive only when the compiler would build
 // the same bytes from one: its body fields first, then "class" holding an
 // identifier, then, when present, "add_on"; and a body that holds more
-// than those two names.
+// than those two names. Where the same message is enough (messages
+// written as the scripts people write, unless raw messages keep every
+// byte), the two may stand anywhere: the compiler puts them behind the
+// body, and the platform finds fields by name.
 static archive_t find_archive(const BMessage& message)
 {
+	bool anywhere = (flags & QUOR_ANY_TYPE_MESSAGES) != 0 && (flags & QUOR_RAW_MESSAGES) == 0;
 	int32_t count = message.CountNames(B_ANY_TYPE);
 	archive_t archive = {nullptr, nullptr};
-	const char* add_on = single_string_at(message, count - 1, "add_on");
-	int32_t class_index = add_on != nullptr ? count - 2 : count - 1;
+	int32_t add_on_index = anywhere ? field_index(message, "add_on") : count - 1;
+	const char* add_on = single_string_at(message, add_on_index, "add_on");
+	int32_t class_index = anywhere ? field_index(message, "class")
+		: add_on != nullptr ? count - 2 : count - 1;
 	const char* class_name = single_string_at(message, class_index, "class");
-	if (class_name == nullptr || class_index < 1 || !is_ident(class_name)
+	if (anywhere && add_on_index >= 0 && add_on == nullptr)
+		return archive;  // an "add_on" that the archive's header cannot give
+	if (class_name == nullptr || (!anywhere && class_index < 1) || !is_ident(class_name)
 		|| is_keyword(class_name) || !has_body_field(message))
 		return archive;
 	archive.class_name = class_name;

@@ -533,6 +533,14 @@ status_t BMessage::GetInfo(type_code type, int32_t index, const char** name,
 	return B_OK;
 }
 
+bool BMessage::HasFixedSizeField() const
+{
+	for (const Field& field : fields_)
+		if (field.fixed)
+			return true;
+	return false;
+}
+
 void BMessage::MakeEmpty()
 {
 	what = 0;

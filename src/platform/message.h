@@ -52,6 +52,10 @@ public:
 		type_code* typeFound, int32_t* countFound) const;
 	void MakeEmpty();
 
+	// Whether a field lays its items end to end, all of one size, as the
+	// platform's tools may flatten them (messages built here never do).
+	bool HasFixedSizeField() const;
+
 	// The longest chain a lookup by field name may walk.
 	size_t LongestNameChain() const { return quor::longest_chain(names_); }
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "support/support.h"
@@ -47,6 +48,68 @@ std::string flatten(const BMessage& message)
 	std::string bytes((size_t)message.FlattenedSize(), '\0');
 	message.Flatten(&bytes[0], (ssize_t)bytes.size());
 	return bytes;
+}
+
+static std::string hex_text(const std::string& bytes)
+{
+	static const char digits[] = "0123456789ABCDEF";
+	std::string out;
+	for (unsigned char c : bytes) {
+		out += digits[c >> 4];
+		out += digits[c & 15];
+	}
+	return out;
+}
+
+static std::string field_text(const BMessage& message, int32_t index)
+{
+	const char* name;
+	type_code type;
+	int32_t count;
+	message.GetInfo(B_ANY_TYPE, index, &name, &type, &count);
+	std::string out = std::string(name) + " " + std::to_string(type) + " [";
+	for (int32_t item = 0; item < count; item++) {
+		const void* data;
+		ssize_t size;
+		message.FindData(name, type, item, &data, &size);
+		std::string bytes((const char*)data, (size_t)size);
+		std::string nested = message_text(bytes);
+		out += (item > 0 ? ", " : "") + (nested.empty() ? hex_text(bytes) : nested);
+	}
+	return out + "]";
+}
+
+std::string message_text(const std::string& bytes)
+{
+	BMessage message;
+	if (message.Unflatten(bytes.data(), bytes.size()) != B_OK)
+		return "";
+	std::string body;
+	std::string class_field;
+	std::string add_on_field;
+	const char* name;
+	for (int32_t i = 0; message.GetInfo(B_ANY_TYPE, i, &name, nullptr, nullptr) == B_OK; i++) {
+		std::string text = field_text(message, i) + "; ";
+		if (strcmp(name, "class") == 0)
+			class_field = text;
+		else if (strcmp(name, "add_on") == 0)
+			add_on_field = text;
+		else
+			body += text;
+	}
+	return "message " + std::to_string(message.what) + " { " + body + class_field + add_on_field
+		+ "}";
+}
+
+std::string resources_text(const std::vector<resource_t>& resources)
+{
+	std::string out;
+	for (const resource_t& r : resources) {
+		std::string text = message_text(r.bytes);
+		out += std::to_string(r.type) + " " + std::to_string(r.id) + " \"" + r.name + "\" "
+			+ (text.empty() ? hex_text(r.bytes) : text) + "\n";
+	}
+	return out;
 }
 
 static void put16(std::string& out, size_t at, uint16_t v)
@@ -172,6 +235,93 @@ std::vector<resource_t> app_records_unlike_the_types()
 		{ICON, 10, "BEOS:L:STD_ICON", pattern(1023, 5)},
 		{ICON, 11, "", pattern(1024, 5)},
 		{B_MESSAGE_TYPE, 12, "BEOS:FILE_TYPES", "no message"},
+	};
+}
+
+namespace {
+
+std::string message_of(uint32_t what, const std::function<void(BMessage&)>& fill)
+{
+	BMessage message;
+	message.what = what;
+	fill(message);
+	return flatten(message);
+}
+
+void add_int(BMessage& m, const char* name, int32_t value)
+{
+	m.AddData(name, B_INT32_TYPE, &value, sizeof value);
+}
+
+// An archived bitmap as the platform's tools write one: "class" first,
+// the other fields of fixed size, so that the library's own flattening
+// of the same fields gives other bytes.
+std::string platform_bitmap()
+{
+	return message_of(0, [](BMessage& m) {
+		m.AddString("class", "BBitmap");
+		std::string frame = floats({0, 0, 1, 1});
+		m.AddData("_frame", B_RECT_TYPE, frame.data(), (ssize_t)frame.size(), true);
+		int32_t space = 4;
+		m.AddData("_cspace", B_INT32_TYPE, &space, sizeof space, true);
+		m.AddData("_data", B_RAW_TYPE, "\x01\x02\x03\xFF", 4, true);
+	});
+}
+
+}  // namespace
+
+std::vector<resource_t> message_forms()
+{
+	const std::string NUL(1, '\0');
+	std::string body = message_of(0, [](BMessage& m) { add_int(m, "n", 1); });
+	std::string loose = body;
+	loose[4] ^= 0x55;  // a header checksum the compiler does not write
+	return {
+		// File-types records: the built-in type.
+		{B_MESSAGE_TYPE, 1, "BEOS:FILE_TYPES", file_types({"text/plain", "text/x-notes"})},
+		{B_MESSAGE_TYPE, 2, "BEOS:FILE_TYPES", file_types({})},
+		{B_MESSAGE_TYPE, 3, "handled types", file_types({"image/png"})},
+		{B_MESSAGE_TYPE, 4, "empty", message_of(0, [](BMessage&) {})},
+		// Other messages under the code: the messages they are.
+		{B_MESSAGE_TYPE, 200, "window prefs", message_of(code("WPRF"), [](BMessage& m) {
+			std::string frame = floats({10, 20, 300, 400});
+			m.AddData("frame", B_RECT_TYPE, frame.data(), (ssize_t)frame.size());
+			m.AddString("title", "Notes");
+		})},
+		{B_MESSAGE_TYPE, 5, "BEOS:FILE_TYPES", message_of(code("abcd"), [](BMessage& m) {
+			m.AddString("types", "text/plain");
+		})},
+		{B_MESSAGE_TYPE, 6, "BEOS:FILE_TYPES", message_of(0, [](BMessage& m) {
+			add_int(m, "types", 7);
+		})},
+		{B_MESSAGE_TYPE, 7, "BEOS:FILE_TYPES", message_of(0, [](BMessage& m) {
+			m.AddString("types", "text/plain");
+			m.AddString("extensions", "txt");
+		})},
+		{B_MESSAGE_TYPE, 8, "", file_types({"text/plain"})},
+		{B_MESSAGE_TYPE, 9, "what only", message_of(code("WPRF"), [](BMessage&) {})},
+		{B_MESSAGE_TYPE, 10, "tools view", message_of(0, [](BMessage& m) {
+			m.AddString("_name", "tools");
+			m.AddString("class", "ToolsView");
+			m.AddString("add_on", "application/x-vnd.example");
+		})},
+		// Archives whose "class" is not last.
+		{code("ARCV"), 11, "class first", message_of(code("WDGT"), [](BMessage& m) {
+			m.AddString("class", "Widget");
+			m.AddString("label", "OK");
+		})},
+		{code("ARCV"), 12, "", message_of(0, [](BMessage& m) {
+			m.AddString("add_on", "application/x-vnd.example");
+			m.AddString("class", "Widget");
+			add_int(m, "n", 2);
+		})},
+		// Messages under other codes that do not come back byte for byte.
+		{code("BBMP"), 1, "BMP:CONNECT", platform_bitmap()},
+		{code("PREF"), 13, "loose", loose},
+		{B_MESSAGE_TYPE, 14, "nested bitmap", message_of(0, [](BMessage& m) {
+			std::string bitmap = platform_bitmap();
+			m.AddData("picture", code("BBMP"), bitmap.data(), (ssize_t)bitmap.size());
+		})},
 	};
 }
 

@@ -66,6 +66,16 @@ std::string elf_executable(const std::string& block);
 // file without its four-byte file magic.
 std::string resources_block(const std::vector<resource_t>& resources);
 
+// What a flattened message holds, the same in every layout the library
+// reads: its what, then each field's name, type and items, an item that
+// is a message as its own text; "class" and "add_on" come last, where the
+// compiler puts them. Empty when the bytes are no message.
+std::string message_text(const std::string& bytes);
+
+// The resources as text, one a line: type, id, name, and the bytes in
+// hexadecimal, or for a message its message_text.
+std::string resources_text(const std::vector<resource_t>& resources);
+
 // An application's records as its script gives them: signature, flags,
 // version, both icons, the vector icon and the file types, under their
 // types' default ids and names.
@@ -75,6 +85,12 @@ std::vector<resource_t> app_records();
 // id and name written out, or, where their bytes are not what any
 // statement of the type compiles to, not at all.
 std::vector<resource_t> app_records_unlike_the_types();
+
+// Messages in every form the decompiler gives them: file-types records
+// with and without their default id and name, messages and archives under
+// 'MSGG', archives whose "class" is not their last field, and messages
+// under other codes that would not come back byte for byte.
+std::vector<resource_t> message_forms();
 
 }  // namespace decompile_test
 

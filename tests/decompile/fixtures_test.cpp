@@ -379,6 +379,8 @@ inputs_t two_files()
 
 inputs_t no_inputs() { return {}; }
 
+inputs_t message_forms_script() { return {message_forms()}; }
+
 const fixture_case cases[] = {
 	{"names_example", QUOR_SAVE_NAMES, names_example},
 	{"message_example", 0, message_example},
@@ -401,6 +403,8 @@ const fixture_case cases[] = {
 	{"two_files", QUOR_SAVE_NAMES, two_files},
 	{"no_inputs", QUOR_SAVE_NAMES, no_inputs},
 	{"no_inputs_no_names", 0, no_inputs},
+	{"message_forms", QUOR_ANY_TYPE_MESSAGES, message_forms_script},
+	{"message_forms_by_default", 0, message_forms_script},
 };
 
 std::string expected_text(const std::string& file)

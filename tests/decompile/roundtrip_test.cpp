@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <regex>
 
 #include "../platform/builders.h"
 #include "builders.h"
@@ -549,6 +550,99 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTripPlatform, testing::Values(
 	[](const testing::TestParamInfo<platform_roundtrip_t>& info) {
 		std::string name = info.param.file;
 		return name.substr(0, name.find_first_of(".-"));
+	});
+
+}  // namespace
+
+namespace {
+
+// Messages in every form, and the platform's files, archived bitmaps
+// among them. With messages under any type code every message comes back
+// as the same message (in the compiler's layout, "class" and "add_on"
+// behind the body) and every other resource byte for byte; with raw
+// messages as well, the whole file byte for byte.
+struct message_roundtrip_t {
+	const char* name;
+	std::string path;  // of the input, or empty for message_forms()
+};
+
+void PrintTo(const message_roundtrip_t& c, std::ostream* out) { *out << c.name; }
+
+struct decompiled_t {
+	std::string script;
+	std::vector<resource_t> back;
+};
+
+decompiled_t decompiled_and_back(const std::string& path, uint32_t flags)
+{
+	TempDir dir;
+	decompiled_t out;
+	quor_test::in_directory(dir.path(), [&] {
+		ASSERT_EQ(quor_test::decompile_files({path}, "app.src", flags), 0)
+			<< quor_test::error_line();
+		out.script = quor_test::read_file("app.src");
+		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {"."});
+		ASSERT_EQ(result.status, 0) << result.error << "\n" << out.script;
+	});
+	out.back = read_resources(dir.file("back.rsrc"));
+	return out;
+}
+
+// The statements whose value is written as a message or an archive.
+size_t message_statements(const std::string& script)
+{
+	static const std::regex written_as_message(
+		"^resource(\\(.*\\))? (#'.{4}' |file_types )?(message|archive)\\b");
+	size_t count = 0;
+	for (size_t at = 0; (at = script.find("\nresource", at)) != std::string::npos; at++) {
+		std::string line = script.substr(at + 1, script.find('\n', at + 1) - at - 1);
+		count += std::regex_search(line, written_as_message);
+	}
+	return count;
+}
+
+class RoundTripMessages : public testing::TestWithParam<message_roundtrip_t> {};
+
+TEST_P(RoundTripMessages, EveryMessageComesBackAsTheSameMessage)
+{
+	TempDir dir;
+	std::string path = GetParam().path;
+	if (path.empty()) {
+		path = dir.file("in.rsrc");
+		write_resources(path, message_forms());
+	}
+	std::vector<resource_t> original = read_resources(path);
+	ASSERT_FALSE(original.empty());
+	size_t messages = (size_t)std::count_if(original.begin(), original.end(),
+		[](const resource_t& r) { return !message_text(r.bytes).empty(); });
+
+	decompiled_t typed = decompiled_and_back(path, QUOR_ANY_TYPE_MESSAGES);
+	EXPECT_EQ(resources_text(typed.back), resources_text(original)) << typed.script;
+	EXPECT_EQ(message_statements(typed.script), messages) << typed.script;
+
+	decompiled_t by_default = decompiled_and_back(path, 0);
+	EXPECT_EQ(resources_text(by_default.back), resources_text(original)) << by_default.script;
+
+	decompiled_t raw = decompiled_and_back(path, QUOR_ANY_TYPE_MESSAGES | QUOR_RAW_MESSAGES);
+	EXPECT_EQ(dump(raw.back), dump(original)) << raw.script;
+}
+
+std::vector<message_roundtrip_t> message_roundtrips()
+{
+	std::vector<message_roundtrip_t> out = {{"message_forms", ""}};
+	for (const char* file : {"Clock", "CrayonPicker", "HelloWorld-ppc", "MediaPlayer", "pot",
+			"TrackerAddon", "letters_addon"})
+		out.push_back({file, std::string(QUOR_PLATFORM_DATA) + "/" + file + ".rsrc"});
+	for (const char* file : {"toolbar", "chorus"})
+		out.push_back({file, std::string(QUOR_TEST_DIR) + "/data/bitmaps/" + file + ".rsrc"});
+	return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundTripMessages, testing::ValuesIn(message_roundtrips()),
+	[](const testing::TestParamInfo<message_roundtrip_t>& info) {
+		std::string name = info.param.name;
+		std::replace(name.begin(), name.end(), '-', '_');
+		return name;
 	});
 
 }  // namespace

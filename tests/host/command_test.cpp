@@ -173,6 +173,29 @@ TEST_F(CommandTest, RawMessagesGiveAByteExactCopy)
 		<< listing;
 }
 
+// A decompile writes each message as the message it is, whatever its type
+// code, and the file-types record alone as the built-in type.
+TEST_F(CommandTest, DecompileWritesMessagesAsTheyAre)
+{
+	write("app.script",
+		"resource file_types message { \"types\" = \"text/plain\" };\n"
+		"resource(200, \"window prefs\") message('WPRF') { \"title\" = \"Notes\" };\n");
+	ASSERT_EQ(run({"-o", "app.rsrc", "app.script"}).status, 0);
+	command_result_t result = run({"-d", "app.rsrc"});
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.out,
+		"\nresource file_types message\n{\n\t\"types\" = \"text/plain\"\n};\n"
+		"\nresource(200, \"window prefs\") message('WPRF')\n{\n\t\"title\" = \"Notes\"\n};\n");
+
+	std::string bitmaps = std::string(QUOR_TEST_DIR) + "/data/bitmaps/toolbar.rsrc";
+	result = run({"-d", bitmaps});
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_NE(result.out.find("\nresource(1, \"BMP:CONNECT\") #'BBMP' archive BBitmap\n{\n"
+		"\t\"_frame\" = rect { 0.00000, 0.00000, 15.0000, 15.0000 },\n"), std::string::npos)
+		<< result.out;
+	EXPECT_EQ(result.out.find("$\"31424F46"), std::string::npos) << result.out;
+}
+
 TEST_F(CommandTest, MergeKeepsTheResourcesAlreadyThere)
 {
 	make_hello();
