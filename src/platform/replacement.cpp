@@ -1,13 +1,17 @@
 // Whole-file replacement: an unnamed file linked into place, or a named
 // temporary one renamed over the target; named ones are listed while they
-// exist, so that a signal handler can remove them.
+// exist, so that a signal handler can remove them. Each new file is
+// locked by its writer from the start, so that a later run tells a
+// temporary a killed run left from one still being written.
 #include "platform/replacement.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +54,16 @@ std::string folder_of(const std::string& target)
 	return slash == std::string::npos ? "." : target.substr(0, slash + 1);
 }
 
+constexpr size_t longest_kept_base = 200;
+constexpr size_t random_letters = 6;
+const char name_letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+std::string base_of(const std::string& target)
+{
+	size_t slash = target.rfind('/');
+	return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
 // ".name.XXXXXX" beside the target, so that the rename stays within one
 // file system; a long name is shortened so that the temporary one still
 // fits the folder's limit on name length.
@@ -57,8 +71,8 @@ std::string temporary_pattern(const std::string& target)
 {
 	size_t slash = target.rfind('/');
 	std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-	std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-	return folder + "." + base.substr(0, 200) + ".XXXXXX";
+	return folder + "." + base_of(target).substr(0, longest_kept_base) + "."
+		+ std::string(random_letters, 'X');
 }
 
 // The letters come from the process's secret hash key, applied to a count
@@ -66,27 +80,14 @@ std::string temporary_pattern(const std::string& target)
 // asking the system for more random bits.
 std::string random_name(const std::string& target)
 {
-	static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 	static uint64_t names_made = 0;
 	uint64_t bits = keyed_hash(names_made++);
 	std::string name = temporary_pattern(target);
-	for (size_t at = name.size() - 6; at < name.size(); at++) {
-		name[at] = letters[bits % (sizeof letters - 1)];
-		bits /= sizeof letters - 1;
+	for (size_t at = name.size() - random_letters; at < name.size(); at++) {
+		name[at] = name_letters[bits % (sizeof name_letters - 1)];
+		bits /= sizeof name_letters - 1;
 	}
 	return name;
-}
-
-// The target's permission bits, or a new file's; exists tells which.
-mode_t target_mode(const std::string& target, bool* exists)
-{
-	struct stat st;
-	*exists = stat(target.c_str(), &st) == 0;
-	if (*exists)
-		return st.st_mode & 07777;
-	mode_t mask = umask(0);
-	umask(mask);
-	return 0666 & ~mask;
 }
 
 void sync_folder(const std::string& target)
@@ -98,14 +99,68 @@ void sync_folder(const std::string& target)
 	}
 }
 
-// An unnamed file is given a name through its /proc entry.
-bool can_name_unnamed_files()
+// Gives an unnamed file a name: through its descriptor, which the system
+// allows to the process that opened it (older systems only to privileged
+// ones), or else through its /proc entry.
+int name_unnamed(int fd, const char* name)
 {
-	static const bool proc_mounted = access("/proc/self/fd", X_OK) == 0;
-	return proc_mounted;
+	if (linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0)
+		return 0;
+	if (errno == EEXIST)
+		return -1;
+	char self[64];
+	snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+	return linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+}
+
+// Whether name_unnamed can name fd in folder, asked without making a
+// name: linking it as the folder's "." fails as existing only where the
+// system lets the descriptor be linked at all.
+bool can_name(int fd, const std::string& folder)
+{
+	if (linkat(fd, "", AT_FDCWD, (folder + "/.").c_str(), AT_EMPTY_PATH) != 0 && errno == EEXIST)
+		return true;
+	return access("/proc/self/fd", X_OK) == 0;
+}
+
+// The temporaries of target that no writer holds, left by runs killed in
+// the instant between naming and renaming them, are removed.
+void remove_leftovers(const std::string& target)
+{
+	std::string base = base_of(target);
+	DIR* folder = opendir(folder_of(target).c_str());
+	if (folder == nullptr)
+		return;
+	while (dirent* entry = readdir(folder)) {
+		if (!is_temporary_of(entry->d_name, base))
+			continue;
+		int at = dirfd(folder);
+		int fd = openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+		if (fd < 0)
+			continue;
+		struct stat held, named;
+		if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+			&& fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+			&& held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+			unlinkat(at, entry->d_name, 0);
+		close(fd);
+	}
+	closedir(folder);
 }
 
 }  // namespace
+
+bool is_temporary_of(const std::string& name, const std::string& target_base)
+{
+	std::string kept = target_base.substr(0, longest_kept_base);
+	if (name.size() != kept.size() + 2 + random_letters || name[0] != '.'
+		|| name.compare(1, kept.size(), kept) != 0 || name[kept.size() + 1] != '.')
+		return false;
+	for (size_t at = kept.size() + 2; at < name.size(); at++)
+		if (strchr(name_letters, name[at]) == nullptr)
+			return false;
+	return true;
+}
 
 void remove_pending_temporaries()
 {
@@ -119,30 +174,54 @@ replacement_t::~replacement_t()
 	Discard();
 }
 
-status_t replacement_t::Open(const std::string& target)
+// The new file is unnamed where the system can name it later; locked at
+// once, it is never taken for a leftover while it is written.
+status_t replacement_t::Open(const std::string& target, bool exclusive)
 {
 	Discard();
 	target_ = target;
-	if (can_name_unnamed_files()) {
-		fd_ = open(folder_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-		if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-			return status_from_errno(errno);
-		unnamed_ = fd_ >= 0;
+	exclusive_ = exclusive;
+	struct stat st;
+	replacing_ = stat(target.c_str(), &st) == 0;
+	if (replacing_) {
+		owner_ = st.st_uid;
+		group_ = st.st_gid;
+		mode_ = st.st_mode & 07777;
+	} else {
+		mode_t mask = umask(0);
+		umask(mask);
+		mode_ = 0666 & ~mask;
 	}
+	remove_leftovers(target);
+	fd_ = open(folder_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+	if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+		return status_from_errno(errno);
+	if (fd_ >= 0 && !can_name(fd_, folder_of(target))) {
+		close(fd_);
+		fd_ = -1;
+	}
+	unnamed_ = fd_ >= 0;
 	if (fd_ < 0) {
 		temporary_ = temporary_pattern(target);
-		fd_ = mkstemp(&temporary_[0]);
+		fd_ = mkostemp(&temporary_[0], O_CLOEXEC);
 		if (fd_ < 0)
 			return status_from_errno(errno);
-		fcntl(fd_, F_SETFD, FD_CLOEXEC);
 		slot_ = add_pending(temporary_);
 	}
-	if (fchmod(fd_, target_mode(target, &replacing_)) != 0) {
-		int error = errno;
-		Discard();
-		return status_from_errno(error);
-	}
+	flock(fd_, LOCK_EX);
 	return B_OK;
+}
+
+// Where the owner or group cannot be kept (only root may give a file
+// away), the set-user-id and set-group-id bits go: they would make a
+// program run as whoever replaced it. Set last, after every write, which
+// would clear them.
+status_t replacement_t::take_target_mode()
+{
+	mode_t mode = mode_;
+	if (replacing_ && fchown(fd_, owner_, group_) != 0)
+		mode &= ~(mode_t)(S_ISUID | S_ISGID);
+	return fchmod(fd_, mode) == 0 ? B_OK : status_from_errno(errno);
 }
 
 // A new target gets its name at once; an existing one can only be
@@ -151,17 +230,15 @@ status_t replacement_t::Open(const std::string& target)
 // is all but always still there.
 status_t replacement_t::link_into_place()
 {
-	char self[64];
-	snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
 	if (!replacing_) {
-		if (linkat(AT_FDCWD, self, AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+		if (name_unnamed(fd_, target_.c_str()) == 0)
 			return B_OK;
-		if (errno != EEXIST)
+		if (errno != EEXIST || exclusive_)
 			return status_from_errno(errno);
 	}
 	for (int attempt = 0;; attempt++) {
 		temporary_ = random_name(target_);
-		if (linkat(AT_FDCWD, self, AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+		if (name_unnamed(fd_, temporary_.c_str()) == 0)
 			break;
 		if (errno != EEXIST || attempt == 100) {
 			temporary_.clear();
@@ -169,33 +246,39 @@ status_t replacement_t::link_into_place()
 		}
 	}
 	slot_ = add_pending(temporary_);
-	if (rename(temporary_.c_str(), target_.c_str()) != 0)
+	return rename_into_place();
+}
+
+// A new target that appeared meanwhile is kept when the file is exclusive.
+status_t replacement_t::rename_into_place()
+{
+	bool keep_newcomer = exclusive_ && !replacing_;
+	if (keep_newcomer ? link(temporary_.c_str(), target_.c_str()) != 0
+			: rename(temporary_.c_str(), target_.c_str()) != 0)
 		return status_from_errno(errno);
+	if (keep_newcomer)
+		unlink(temporary_.c_str());
 	drop_pending(slot_);
 	temporary_.clear();
 	return B_OK;
 }
 
+// The old file is held open across the rename, so that the system frees
+// its blocks when this process lets go of it, not inside the rename: the
+// moment in which a temporary name exists stays as short as it can.
 status_t replacement_t::Commit(bool durable)
 {
 	if (fd_ < 0)
 		return B_NO_INIT;
-	status_t status = B_OK;
-	if (durable && fsync(fd_) != 0)
+	status_t status = take_target_mode();
+	if (status == B_OK && durable && fsync(fd_) != 0)
 		status = status_from_errno(errno);
-	if (status == B_OK && unnamed_)
-		status = link_into_place();
-	if (status == B_OK && !unnamed_) {
-		int fd = fd_;
-		fd_ = -1;
-		if (close(fd) != 0 || rename(temporary_.c_str(), target_.c_str()) != 0)
-			status = status_from_errno(errno);
-		else {
-			drop_pending(slot_);
-			temporary_.clear();
-		}
-	}
+	int old = replacing_ ? open(target_.c_str(), O_PATH | O_CLOEXEC) : -1;
+	if (status == B_OK)
+		status = unnamed_ ? link_into_place() : rename_into_place();
 	Discard();
+	if (old >= 0)
+		close(old);
 	if (status == B_OK && durable)
 		sync_folder(target_);
 	return status;
@@ -212,6 +295,7 @@ void replacement_t::Discard()
 	drop_pending(slot_);
 	unnamed_ = false;
 	replacing_ = false;
+	exclusive_ = false;
 }
 
 }  // namespace quor

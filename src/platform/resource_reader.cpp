@@ -314,18 +314,51 @@ struct elf_reader_t {
 constexpr uint32_t elf_section_null = 0;
 constexpr uint32_t elf_section_nobits = 8;
 
+// A table of count entries of entry_size bytes at offset, none smaller
+// than smallest; false (and the extent unsound) when it does not fit.
+bool add_elf_table(extent_t* extent, uint64_t offset, uint64_t entry_size, uint64_t count,
+	uint64_t smallest)
+{
+	if (entry_size < smallest || count > extent->file_size / entry_size) {
+		extent->sound = false;
+		return false;
+	}
+	extent->add(offset, entry_size * count);
+	return extent->sound;
+}
+
+// A file with more sections (or segments) than the header's 16-bit
+// counts hold keeps the real counts in the null section at index 0: the
+// sections' in its size, the segments' in its info.
+constexpr uint64_t elf_segments_in_section_zero = 0xFFFF;
+
+// The size and info fields of section 0; 0 when there is no table.
+uint64_t section_zero_size(const elf_reader_t& elf)
+{
+	uint64_t table = elf.word(40, 32);
+	return table == 0 ? 0 : elf.word(table + 32, table + 20);
+}
+
+uint64_t section_zero_info(const elf_reader_t& elf)
+{
+	uint64_t table = elf.word(40, 32);
+	uint32_t info = 0;
+	if (table != 0)
+		elf.file.get_u32(table + (elf.wide ? 44 : 28), &info);
+	return info;
+}
+
 void add_elf_segments(const elf_reader_t& elf, extent_t* extent, uint64_t* alignment)
 {
 	uint64_t offset = elf.word(32, 28);
 	uint64_t entry_size = elf.half(elf.wide ? 54 : 42);
 	uint64_t count = elf.half(elf.wide ? 56 : 44);
+	if (count == elf_segments_in_section_zero)
+		count = section_zero_info(elf);
 	if (count == 0)
 		return;
-	if (entry_size < (elf.wide ? 56u : 32u)) {
-		extent->sound = false;
+	if (!add_elf_table(extent, offset, entry_size, count, elf.wide ? 56u : 32u))
 		return;
-	}
-	extent->add(offset, entry_size * count);
 	for (uint64_t i = 0; extent->sound && i < count; i++) {
 		uint64_t at = offset + i * entry_size;
 		extent->add(elf.word(at + 8, at + 4), elf.word(at + 32, at + 16));
@@ -340,13 +373,12 @@ void add_elf_sections(const elf_reader_t& elf, extent_t* extent)
 	uint64_t offset = elf.word(40, 32);
 	uint64_t entry_size = elf.half(elf.wide ? 58 : 46);
 	uint64_t count = elf.half(elf.wide ? 60 : 48);
+	if (count == 0 && offset != 0)
+		count = section_zero_size(elf);
 	if (count == 0)
 		return;
-	if (entry_size < (elf.wide ? 64u : 40u)) {
-		extent->sound = false;
+	if (!add_elf_table(extent, offset, entry_size, count, elf.wide ? 64u : 40u))
 		return;
-	}
-	extent->add(offset, entry_size * count);
 	for (uint64_t i = 0; extent->sound && i < count; i++) {
 		uint64_t at = offset + i * entry_size;
 		uint32_t type = 0;

@@ -214,6 +214,61 @@ TEST(ExecutableWriting, BlockGoesAfterTheElfDataInItsByteOrder)
 	}
 }
 
+namespace {
+
+void set_half(std::string* bytes, size_t offset, uint16_t value, bool big)
+{
+	bytes->replace(offset, 2, half(value, big));
+}
+
+// The object file with its counts moved into section 0, as files with
+// more sections or segments than 16 bits count keep them: the section
+// count in its size, the segment count in its info.
+std::string extended_sections()
+{
+	std::string file = elf64_object();
+	set_half(&file, 60, 0, true);       // e_shnum: see section 0
+	set_half(&file, 62, 0xFFFF, true);  // e_shstrndx: see section 0's link
+	file.replace(168 + 32, 8, dword(3, true));
+	set_word(&file, 168 + 40, 1, true);
+	return file;
+}
+
+// One more segment, of 100 bytes at 0 aligned to 4 KiB, its count in
+// section 0's info.
+std::string extended_segments()
+{
+	std::string file = extended_sections();
+	file.replace(32, 8, dword(64, true));  // e_phoff
+	set_half(&file, 56, 0xFFFF, true);     // e_phnum: see section 0
+	file.replace(64, 56, word(1, true) + word(5, true) + dword(0, true) + dword(0, true)
+		+ dword(0, true) + dword(100, true) + dword(100, true) + dword(0x1000, true));
+	set_word(&file, 168 + 44, 1, true);
+	return file;
+}
+
+}  // namespace
+
+// The counts kept in section 0 are read, so that the block goes after the
+// section table and the segments' alignment, not over them.
+TEST(ExecutableWriting, CountsKeptInSectionZeroAreRead)
+{
+	const elf_case_t cases[] = {
+		{"sections counted in section 0", extended_sections(), 384, true},
+		{"segments counted in section 0", extended_segments(), 4096, true},
+	};
+	for (const elf_case_t& c : cases) {
+		SCOPED_TRACE(c.what);
+		temp_dir dir;
+		std::string path = dir.file("app");
+		write_file(path, c.elf);
+		ASSERT_EQ(write_strings(path, 1, 3, false), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(3, c.big)));
+		ASSERT_EQ(write_strings(path, 4, 4, true), B_OK);
+		EXPECT_EQ(read_file(path), with_block(c, strings_block(4, c.big)));
+	}
+}
+
 TEST(ExecutableWriting, MergeAddsToTheBlockOrStartsOne)
 {
 	for (const elf_case_t& c : elf_cases()) {

@@ -557,3 +557,46 @@ TEST(ResourceSync, SyncTwiceReplacesTwice)
 	ASSERT_EQ(out.resources.Sync(), B_OK);
 	EXPECT_EQ(listing_of(path, false), "'RAWT' 1 1 \"\"\n'RAWT' 2 1 \"\"\n");
 }
+
+// The replacement keeps the old file's owner and group where the writer
+// may give them (root may); where it may not, a set-user-id or
+// set-group-id file loses those bits instead of becoming the writer's
+// privileged program.
+TEST(ResourceSync, OwnerKeptOrSetIdBitsDropped)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "giving files to other users needs root";
+	temp_dir dir;
+	ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+	std::string path = dir.file("app.rsrc");
+	const struct {
+		const char* what;
+		uid_t owner;
+		mode_t mode;
+		bool unprivileged;  // the writer
+		uid_t new_owner;
+		mode_t new_mode;
+	} rows[] = {
+		{"root replaces another user's file", 65534, 06755, false, 65534, 06755},
+		{"a user replaces root's file", 0, 06777, true, 65534, 0777},
+	};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(row.what);
+		write_file(path, three_resources_file());
+		ASSERT_EQ(chown(path.c_str(), row.owner, row.owner), 0);
+		ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+		auto replace = [&]() -> std::string {
+			output_t out;
+			if (out.open(path, false) != B_OK)
+				return "cannot open";
+			out.resources.AddResource(B_RAW_TYPE, 1, "a", 1, nullptr);
+			return out.resources.Sync() == B_OK ? "" : "Sync failed";
+		};
+		EXPECT_EQ(row.unprivileged ? quor_test::run_unprivileged(replace) : replace(), "");
+		struct stat st;
+		ASSERT_EQ(stat(path.c_str(), &st), 0);
+		EXPECT_EQ(st.st_uid, row.new_owner);
+		EXPECT_EQ(st.st_gid, row.new_owner);
+		EXPECT_EQ(st.st_mode & 07777, row.new_mode);
+	}
+}
