@@ -7,6 +7,7 @@
 
 #include "depfile.h"
 #include "library_run.h"
+#include "output_file.h"
 #include "private_folder.h"
 #include "quor.h"
 #include "report.h"
@@ -38,6 +39,46 @@ bool merging(const options_t& options)
 	return (options.flags & QUOR_MERGE_RESOURCES) != 0;
 }
 
+bool write_depfile_of(const options_t& options)
+{
+	std::string error;
+	if (!write_depfile(options.depfile, options.output, options.inputs, error)) {
+		report_file_error(options.depfile, error);
+		return false;
+	}
+	if (options.verbose)
+		report_note("wrote " + options.depfile);
+	return true;
+}
+
+// An executable is written only once nothing else can fail: the scripts
+// are compiled aside first, the warnings and the dependency file settled,
+// and only then are the resources compiled aside attached to it, so that
+// it stays byte for byte as it was whatever goes wrong before.
+int compile_into_executable(const options_t& options, const warnings_t& warnings)
+{
+	private_folder_t folder;
+	if (!folder.ok()) {
+		report_file_error("temporary folder", folder.error());
+		return EXIT_FAILED;
+	}
+	std::string aside = folder.file("resources.rsrc");
+	if (quor_compile(aside.c_str()) != 0) {
+		report_library_error(aside);
+		return EXIT_FAILED;
+	}
+	if (warnings.fail_run() || (!options.depfile.empty() && !write_depfile_of(options)))
+		return EXIT_FAILED;
+	quor_free_input_files();
+	if (quor_add_input_file(aside.c_str()) != 0 || quor_compile(options.output.c_str()) != 0) {
+		report_library_error(options.output);
+		return EXIT_FAILED;
+	}
+	if (options.verbose)
+		report_note("wrote " + options.output);
+	return EXIT_OK;
+}
+
 }  // namespace
 
 int run_compile(const options_t& options)
@@ -52,6 +93,8 @@ int run_compile(const options_t& options)
 	warnings_t warnings(options);
 	if (options.check)
 		return compile_privately() && !warnings.fail_run() ? EXIT_OK : EXIT_FAILED;
+	if (is_elf_file(options.output))
+		return compile_into_executable(options, warnings);
 	// Merging changes the output in place: a warning found only then
 	// could not be taken back, so -Werror looks for them first (the same
 	// inputs then give none the second time).
@@ -68,20 +111,13 @@ int run_compile(const options_t& options)
 	}
 	if (options.verbose)
 		report_note("wrote " + options.output);
-	if (options.depfile.empty())
+	if (options.depfile.empty() || write_depfile_of(options))
 		return EXIT_OK;
-	std::string error;
-	if (!write_depfile(options.depfile, options.output, options.inputs, error)) {
-		report_file_error(options.depfile, error);
-		// A build tool would take an output without its dependencies as up
-		// to date; a merged file holds more than this run made, and stays.
-		if (!merging(options))
-			unlink(options.output.c_str());
-		return EXIT_FAILED;
-	}
-	if (options.verbose)
-		report_note("wrote " + options.depfile);
-	return EXIT_OK;
+	// A build tool would take an output without its dependencies as up
+	// to date; a merged file holds more than this run made, and stays.
+	if (!merging(options))
+		unlink(options.output.c_str());
+	return EXIT_FAILED;
 }
 
 }  // namespace quor

@@ -80,7 +80,16 @@ bool check_depfile_path(const options_t& options)
 		report_file_error(options.depfile, "is also the output; give another --depfile");
 		return false;
 	}
-	return check_output_path(options.depfile, options.inputs, "--depfile");
+	if (!check_output_path(options.depfile, options.inputs, "--depfile"))
+		return false;
+	// Found only after the compile, a missing or closed folder would cost
+	// the output it made.
+	std::string error;
+	if (!folder_takes_file(options.depfile, error)) {
+		report_file_error(options.depfile, error);
+		return false;
+	}
+	return true;
 }
 
 }  // namespace quor

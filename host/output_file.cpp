@@ -1,9 +1,14 @@
 // Whole-file writing and file identity for the command's own outputs.
 #include "output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <cstring>
 
 #include "quor.h"
 
@@ -11,12 +16,18 @@ namespace quor {
 
 namespace {
 
+std::string folder_of(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 // The path with its folder made absolute; "" when the folder cannot be
 // resolved.
 std::string resolved_name(const std::string& path)
 {
 	size_t slash = path.rfind('/');
-	std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+	std::string folder = folder_of(path);
 	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
 	char real[PATH_MAX];
 	if (realpath(folder.c_str(), real) == nullptr)
@@ -25,6 +36,33 @@ std::string resolved_name(const std::string& path)
 }
 
 }  // namespace
+
+bool is_elf_file(const std::string& path)
+{
+	int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	char head[4];
+	bool elf = pread(fd, head, sizeof head, 0) == (ssize_t)sizeof head
+		&& memcmp(head, "\x7f" "ELF", 4) == 0;
+	close(fd);
+	return elf;
+}
+
+bool folder_takes_file(const std::string& path, std::string& error)
+{
+	struct stat st;
+	std::string folder = folder_of(path);
+	if (stat(folder.c_str(), &st) != 0 || access(folder.c_str(), W_OK | X_OK) != 0) {
+		error = strerror(errno);
+		return false;
+	}
+	if (!S_ISDIR(st.st_mode)) {
+		error = strerror(ENOTDIR);
+		return false;
+	}
+	return true;
+}
 
 bool write_whole_file(const std::string& path, const std::string& text, std::string& error)
 {

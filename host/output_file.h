@@ -16,6 +16,13 @@ bool write_whole_file(const std::string& path, const std::string& text, std::str
 // file, or the same name in the same folder.
 bool same_file(const std::string& path, const std::string& other);
 
+// True when path names (through links) a file that starts as an ELF file.
+bool is_elf_file(const std::string& path);
+
+// True when a file can be made at path: its folder exists and may be
+// written; otherwise false with the system's reason in error.
+bool folder_takes_file(const std::string& path, std::string& error);
+
 }  // namespace quor
 
 #endif

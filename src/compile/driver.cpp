@@ -37,7 +37,13 @@ static bool merging()
 static status_t refuse_executable(status_t status)
 {
 	const char* why = nullptr;
-	if (status == status_from_errno(ENOTSUP))
+	char foreign[128];
+	if (status == B_FOREIGN_DATA) {
+		snprintf(foreign, sizeof foreign,
+			"%llu bytes after the ELF data are no resources; the file is left as it is",
+			(unsigned long long)rsrc.ForeignBytes());
+		why = foreign;
+	} else if (status == status_from_errno(ENOTSUP))
 		why = "a PEF executable's resources can be read but not written";
 	else if (status == status_from_errno(ENOEXEC))
 		why = "an ELF file whose headers point outside it is left as it is";

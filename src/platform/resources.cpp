@@ -117,6 +117,7 @@ status_t read_whole(int fd, quor::block_t* bytes, size_t* size)
 status_t BResources::SetTo(BFile* file, bool clobber)
 {
 	Unset();
+	foreign_bytes_ = 0;
 	if (file == nullptr)
 		return B_BAD_VALUE;
 	if (file->InitCheck() != B_OK)
@@ -152,10 +153,31 @@ status_t BResources::take_container(bool* erase)
 	if (!find_elf_layout(file_bytes_.get(), file_size_, &elf_)
 		|| elf_.block_start - elf_.data_end > largest_elf_padding)
 		return status_from_errno(ENOEXEC);
+	if (!only_resources_follow())
+		return B_FOREIGN_DATA;
 	in_elf_ = true;
 	if (elf_.block_start >= file_size_)
 		*erase = true;  // no resources yet: none to read
 	return B_OK;
+}
+
+// After its own data an ELF file may hold zeros up to the block's place,
+// then a resources block; anything else is someone's data, which a new
+// block would destroy.
+bool BResources::only_resources_follow()
+{
+	const char* bytes = file_bytes_.get();
+	uint64_t gap_end = elf_.block_start < file_size_ ? elf_.block_start : file_size_;
+	bool clean = true;
+	for (uint64_t at = elf_.data_end; clean && at < gap_end; at++)
+		clean = bytes[at] == 0;
+	if (clean && elf_.block_start < file_size_) {
+		found_list_t found;
+		clean = read_resource_file(bytes, file_size_, &found) == B_OK;
+	}
+	if (!clean)
+		foreign_bytes_ = file_size_ - elf_.data_end;
+	return clean;
 }
 
 status_t BResources::read_file()

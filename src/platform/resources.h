@@ -43,8 +43,11 @@ public:
 	// its own bytes and writes only its resources block (none yet counts
 	// as an empty set). Such a file whose headers point outside it, or
 	// align its block more than 64 MiB past its data, fails with ENOEXEC, and a PEF file, which cannot be written, with
-	// ENOTSUP (negated), before anything changes.
+	// ENOTSUP (negated), before anything changes. One with bytes after
+	// its data that are neither zeros up to its block nor a resources
+	// block fails with B_FOREIGN_DATA, and ForeignBytes() then counts them.
 	status_t SetTo(BFile* file, bool clobber = false);
+	uint64_t ForeignBytes() const { return foreign_bytes_; }
 	// Takes a file that does not exist yet, with no resources: nothing is
 	// made at its name before Sync writes it whole. Fails as creating it
 	// would (a missing folder, one that cannot be written).
@@ -94,6 +97,7 @@ public:
 
 private:
 	status_t take_container(bool* erase);
+	bool only_resources_follow();
 	status_t read_file();
 	// Indexes the resources read from the file, at the first lookup: a
 	// file that is only listed never needs it.
@@ -115,6 +119,7 @@ private:
 	size_t file_size_ = 0;
 	bool in_elf_ = false;
 	elf_layout_t elf_ = {};
+	uint64_t foreign_bytes_ = 0;
 	quor::resource_list_t resources_;
 	quor::arena_t names_;
 	quor::arena_t data_;

@@ -27,6 +27,7 @@ const status_name_t status_names[] = {
 	{B_BAD_INDEX, "Bad index"},
 	{B_NO_INIT, "Not initialized"},
 	{B_NOT_A_RESOURCE_FILE, "Not a resource file"},
+	{B_FOREIGN_DATA, "Data that are no resources follow the executable's own"},
 };
 
 }  // namespace

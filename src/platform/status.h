@@ -21,6 +21,9 @@ constexpr status_t B_NAME_NOT_FOUND = (status_t)0x80000007;
 constexpr status_t B_BAD_INDEX = (status_t)0x80000003;
 constexpr status_t B_NO_INIT = (status_t)0x8000000D;
 constexpr status_t B_NOT_A_RESOURCE_FILE = (status_t)0x80006007;
+// This library's own: an executable holds data after its own that are no
+// resources, and is not written.
+constexpr status_t B_FOREIGN_DATA = (status_t)0x80006100;
 
 // A failed system call is reported as the negated errno, so that every
 // platform status stays negative and status_text can name it.

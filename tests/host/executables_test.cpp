@@ -2,6 +2,8 @@
 // library built here with the system's C compiler, which must still run,
 // load and read the same afterwards, and stay whole when a compile fails.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -228,6 +230,61 @@ TEST_F(ExecutableTest, FailuresLeaveTheExecutableAsItWas)
 	// system has no unnamed ones; the others leave none.
 	std::vector<std::string> now = folder_entries(dir.path());
 	EXPECT_LE(now.size(), entries.size() + 1);
+}
+
+// Whatever fails the run leaves the executable byte for byte as it was:
+// a warning under -Werror, a dependency file that cannot be written
+// (found before the compile, or only after it), and data after the
+// program's own that are no resources, which replacing its block would
+// destroy.
+TEST_F(ExecutableTest, AFailedRunLeavesTheExecutableAsItWas)
+{
+	write("warn.script", "resource(1) (int8)300;\n");
+	write("b.script", "resource(9) \"nine\";\n");
+	const std::string junk = program + std::string(5000, 'j');
+	const std::string foreign =
+		"quor: prog: 5000 bytes after the ELF data are no resources; the file is left as it is\n";
+	const struct {
+		const char* what;
+		std::string before;
+		std::vector<std::string> args;
+		std::string error;  // the end of standard error
+	} rows[] = {
+		{"-Werror", program, {"-Werror", "-o", "prog", "warn.script"},
+			"quor: -Werror: the warnings are errors, so no output is kept\n"},
+		{"-Werror merging", program, {"-Werror", "-m", "-o", "prog", "warn.script"},
+			"quor: -Werror: the warnings are errors, so no output is kept\n"},
+		{"a depfile in a missing folder", program, {"-o", "prog", "--depfile", "nodir/x.d", "b.script"},
+			"quor: nodir/x.d: No such file or directory\n"},
+		{"data after the program's", junk, {"-o", "prog", "b.script"}, foreign},
+		{"data after the program's, merging", junk, {"-m", "-o", "prog", "b.script"}, foreign},
+	};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(row.what);
+		write("prog", row.before);
+		command_result_t result = run(row.args);
+		EXPECT_EQ(result.status, 1);
+		ASSERT_GE(result.err.size(), row.error.size()) << result.err;
+		EXPECT_EQ(result.err.substr(result.err.size() - row.error.size()), row.error);
+		EXPECT_TRUE(read("prog") == row.before);
+	}
+
+	// The folder of the dependency file goes while the script is read.
+	write("prog", program);
+	ASSERT_EQ(mkdir(dir.file("deps").c_str(), 0700), 0);
+	ASSERT_EQ(mkfifo(dir.file("pipe.script").c_str(), 0600), 0);
+	run_as_t how;
+	how.while_running = [&](pid_t) {
+		int writer = open(dir.file("pipe.script").c_str(), O_WRONLY);
+		rmdir(dir.file("deps").c_str());
+		EXPECT_EQ(::write(writer, "resource(9) 9;\n", 15), 15);
+		close(writer);
+	};
+	command_result_t late = run({"-o", "prog", "--depfile", "deps/x.d", "pipe.script"}, {}, how);
+	EXPECT_EQ(late.status, 1);
+	EXPECT_EQ(late.err, "quor: deps/x.d: No such file or directory\n");
+	EXPECT_TRUE(read("prog") == program);
+	expect_runs_as_built();
 }
 
 struct walked_t {

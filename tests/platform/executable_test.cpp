@@ -283,27 +283,45 @@ TEST(ExecutableWriting, MergeAddsToTheBlockOrStartsOne)
 	}
 }
 
-TEST(ExecutableWriting, AnythingAfterTheElfDataIsReplaced)
+// What follows the ELF data is replaced when it is resources (an older
+// block, even with junk after it, which the reader takes) or zeros up to
+// the block's place; anything else is someone's data, and the file is
+// refused as it is, merging or not.
+TEST(ExecutableWriting, OnlyResourcesAfterTheElfDataAreReplaced)
 {
 	const elf_case_t c = elf_cases()[0];
-	temp_dir dir;
-	std::string path = dir.file("app");
-	// Unaligned junk after the data, and an older block with junk after it.
-	for (const std::string& old : {c.elf + "trailing junk",
-			with_block(c, strings_block(5, c.big)) + "junk"}) {
-		write_file(path, old);
-		ASSERT_EQ(write_strings(path, 1, 1, false), B_OK);
-		EXPECT_EQ(read_file(path), with_block(c, strings_block(1, c.big)));
+	const struct {
+		const char* what;
+		std::string old;
+		bool replaced;
+	} rows[] = {
+		{"an older block", with_block(c, strings_block(5, c.big)), true},
+		{"an older block with junk after it", with_block(c, strings_block(5, c.big)) + "junk", true},
+		{"zeros short of the block's place", c.elf + std::string(100, '\0'), true},
+		{"junk short of the block's place", c.elf + "trailing junk", false},
+		{"junk where the block starts", with_block(c, "junk"), false},
+		{"5000 bytes of text", c.elf + std::string(5000, 't'), false},
+	};
+	for (const auto& row : rows) {
+		for (bool merge : {false, true}) {
+			SCOPED_TRACE(std::string(row.what) + (merge ? ", merging" : ""));
+			temp_dir dir;
+			std::string path = dir.file("app");
+			write_file(path, row.old);
+			status_t status = write_strings(path, 6, 6, merge);
+			if (!row.replaced) {
+				EXPECT_EQ(status, B_FOREIGN_DATA);
+				EXPECT_EQ(read_file(path), row.old);
+				continue;
+			}
+			ASSERT_EQ(status, B_OK);
+			// A merge keeps the old block's five and adds the sixth.
+			bool kept = merge && row.old.size() > c.block_start;
+			EXPECT_EQ(listing(read_file(path)),
+				kept ? listing(with_block(c, strings_block(6, c.big))) : "6 r6 2\n");
+			EXPECT_EQ(read_file(path).substr(0, c.block_start), pad_to(c.elf, c.block_start));
+		}
 	}
-	// Merging needs the old resources: junk where the block starts holds
-	// none, while junk that ends before the block's place is only the gap.
-	std::string junk = with_block(c, "junk");
-	write_file(path, junk);
-	EXPECT_EQ(write_strings(path, 1, 1, true), B_NOT_A_RESOURCE_FILE);
-	EXPECT_EQ(read_file(path), junk);
-	write_file(path, c.elf + "junk");
-	ASSERT_EQ(write_strings(path, 1, 1, true), B_OK);
-	EXPECT_EQ(read_file(path), with_block(c, strings_block(1, c.big)));
 }
 
 TEST(ExecutableWriting, PermissionBitsStay)

@@ -122,15 +122,24 @@ TEST_F(CommandOutputs, ADependencyFileThatWouldDestroySomethingIsRefused)
 	}
 }
 
-// A dependency file that cannot be written fails the run, and the output
-// goes with it, so that a build tool does not take it as up to date.
-TEST_F(CommandOutputs, ADependencyFileThatCannotBeWrittenTakesTheOutputWithIt)
+// A dependency file that cannot be written fails the run, found before
+// anything is written: no output is made, and an old one stays as it was.
+TEST_F(CommandOutputs, ADependencyFileThatCannotBeWrittenFailsTheRunFirst)
 {
 	write("a.script", "resource(1) 1;\n");
-	command_result_t result = run({"-o", "out.rsrc", "--depfile", "missing/out.d", "a.script"});
-	EXPECT_EQ(result.status, 1);
-	EXPECT_EQ(result.err, "quor: missing/out.d: No such file or directory\n");
-	EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"a.script"}));
+	for (bool old_output : {false, true}) {
+		if (old_output)
+			write("out.rsrc", "old output");
+		command_result_t result = run({"-o", "out.rsrc", "--depfile", "missing/out.d", "a.script"});
+		EXPECT_EQ(result.status, 1);
+		EXPECT_EQ(result.err, "quor: missing/out.d: No such file or directory\n");
+		std::vector<std::string> left = {"a.script"};
+		if (old_output)
+			left.push_back("out.rsrc");
+		EXPECT_EQ(folder_entries(dir.path()), left);
+		if (old_output)
+			EXPECT_EQ(read("out.rsrc"), "old output");
+	}
 }
 
 // The dependency file replaces the old one whole, through a link to it.
