@@ -26,11 +26,11 @@ foreach(folders ${layers})
   math(EXPR layer "${layer} + 1")
 endforeach()
 
-# Includes without a folder: the exported header, and the header bison
+# Includes without a folder: the exported headers, and the header bison
 # writes from the grammar. That one holds only the token codes and the
 # value record they carry, so the scanner, which returns the tokens, may
 # include it although the grammar, which reads them, lies above it.
-set(public_headers "quor.h")
+set(public_headers "quor.h" "quor_pictures.h")
 set(token_header "parser.h")
 set(token_header_users lexer parser)
 

@@ -1,7 +1,9 @@
 # Installation and the CMake package; see the README's "Installing".
 # Installs libquor with its SONAME links, quor.h, the quor command, its
 # manual page, quor.pc, and the quor CMake package (quor::quor, quor::command
-# and quor_add_resources).
+# and quor_add_resources); with the picture library, libquor_pictures,
+# quor_pictures.h, quor-pictures.pc and quor::pictures (the package's
+# component "pictures").
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -15,6 +17,13 @@ install(TARGETS quor quor_command EXPORT quorTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES include/quor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES doc/quor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET quor_pictures)
+  set_target_properties(quor_pictures PROPERTIES EXPORT_NAME pictures)
+  install(TARGETS quor_pictures EXPORT quorTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(FILES include/quor_pictures.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 
 # quor.pc finds its prefix from where it lies, so that an install with
 # --prefix or DESTDIR needs no reconfiguring.
@@ -29,6 +38,11 @@ foreach(dir LIBDIR INCLUDEDIR BINDIR)
 endforeach()
 configure_file(cmake/quor.pc.in ${CMAKE_CURRENT_BINARY_DIR}/quor.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quor.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(TARGET quor_pictures)
+  configure_file(cmake/quor-pictures.pc.in ${CMAKE_CURRENT_BINARY_DIR}/quor-pictures.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/quor-pictures.pc
+    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
 
 install(EXPORT quorTargets NAMESPACE quor:: DESTINATION ${QUOR_INSTALL_CMAKEDIR})
 configure_package_config_file(cmake/quorConfig.cmake.in

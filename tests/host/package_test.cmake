@@ -28,12 +28,13 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 run_checked("install" ${CMAKE_COMMAND} --install ${QUOR_BUILD_DIR} --prefix ${prefix})
-foreach(path include/quor.h bin/quor share/man/man1/quor.1)
+foreach(path include/quor.h include/quor_pictures.h bin/quor share/man/man1/quor.1)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
-foreach(pattern libquor.so libquor.so.2 pkgconfig/quor.pc cmake/quor/quorConfig.cmake
+foreach(pattern libquor.so libquor.so.2 libquor_pictures.so libquor_pictures.so.1
+    pkgconfig/quor.pc pkgconfig/quor-pictures.pc cmake/quor/quorConfig.cmake
     cmake/quor/quorConfigVersion.cmake cmake/quor/quorTargets.cmake cmake/quor/QuorResources.cmake)
   file(GLOB found ${prefix}/lib*/${pattern})
   if(NOT found)
@@ -55,6 +56,10 @@ run_checked("build consumer" ${CMAKE_COMMAND} --build ${build})
 foreach(program consumer consumer_pc)
   run_checked("run ${program}" ${build}/${program})
   expect_equal("${program} output" "${last_output}" "interface 2\n")
+endforeach()
+foreach(program consumer_pictures consumer_pictures_pc)
+  run_checked("run ${program}" ${build}/${program})
+  expect_equal("${program} output" "${last_output}" "mini icon 16x16\n")
 endforeach()
 
 run_checked("list resources" ${prefix}/bin/quor -l ${build}/app.rsrc)
