@@ -4,6 +4,8 @@
 
 #include <getopt.h>
 
+#include <algorithm>
+
 #include "quor.h"
 
 namespace quor {
@@ -12,7 +14,7 @@ namespace {
 
 enum long_only_option {
 	OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES,
-	OPT_RAW_MESSAGES
+	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON
 };
 
 const char short_options[] = ":dlo:I:D:U:msvhwW:";
@@ -35,6 +37,10 @@ const struct option long_options[] = {
 	{"no-preprocess", no_argument, nullptr, OPT_NO_PREPROCESS},
 	{"no-local-includes", no_argument, nullptr, OPT_NO_LOCAL_INCLUDES},
 	{"raw-messages", no_argument, nullptr, OPT_RAW_MESSAGES},
+	{"only", required_argument, nullptr, OPT_ONLY},
+	{"skip", required_argument, nullptr, OPT_SKIP},
+	{"delete", required_argument, nullptr, OPT_DELETE},
+	{"json", no_argument, nullptr, OPT_JSON},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -47,15 +53,84 @@ std::string refused_option(char** argv)
 	return std::string("-") + (char)optopt;
 }
 
+// The edits (insertions, deletions, changes, and swaps of two
+// neighbours) that turn a into b.
+size_t edit_distance(const std::string& a, const std::string& b)
+{
+	std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+	for (size_t i = 0; i <= a.size(); i++)
+		d[i][0] = i;
+	for (size_t j = 0; j <= b.size(); j++)
+		d[0][j] = j;
+	for (size_t i = 1; i <= a.size(); i++) {
+		for (size_t j = 1; j <= b.size(); j++) {
+			size_t change = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+			d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, change});
+			if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+				d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+		}
+	}
+	return d[a.size()][b.size()];
+}
+
+// "; did you mean --NAME?" for the long option nearest to what was
+// written, when one is near enough to be a slip; "" otherwise.
+std::string nearest_option(const std::string& written)
+{
+	std::string word = written.substr(2);
+	const char* best = nullptr;
+	size_t best_distance = word.size() / 3 + 1;
+	for (const struct option* entry = long_options; entry->name != nullptr; entry++) {
+		size_t distance = edit_distance(word, entry->name);
+		if (distance < best_distance || (distance == best_distance && best == nullptr
+			&& distance <= 2)) {
+			best = entry->name;
+			best_distance = distance;
+		}
+	}
+	return best != nullptr ? std::string("; did you mean --") + best + "?" : "";
+}
+
+std::string unknown_option(char** argv)
+{
+	std::string written = refused_option(argv);
+	std::string text = "unknown option " + written;
+	if (written.rfind("--", 0) == 0)
+		text += nearest_option(written);
+	return text;
+}
+
+// The option that chose each mode, in the order they are named together.
+const char* mode_option(run_mode mode)
+{
+	switch (mode) {
+		case run_mode::decompile: return "-d";
+		case run_mode::list: return "-l";
+		case run_mode::remove: return "--delete";
+		case run_mode::compile: break;
+	}
+	return "";
+}
+
 bool set_mode(options_t& options, run_mode mode, bool& mode_given, std::string& error)
 {
 	if (mode_given && options.mode != mode) {
-		error = "-d and -l cannot be used together";
+		run_mode first = std::min(options.mode, mode), second = std::max(options.mode, mode);
+		error = std::string(mode_option(first)) + " and " + mode_option(second)
+			+ " cannot be used together";
 		return false;
 	}
 	options.mode = mode;
 	mode_given = true;
 	return true;
+}
+
+bool add_selectors(options_t& options, int option, std::string& error)
+{
+	const char* name = option == OPT_ONLY ? "--only" : option == OPT_SKIP ? "--skip" : "--delete";
+	if (option == OPT_DELETE)
+		options.delete_text += (options.delete_text.empty() ? "" : ",") + std::string(optarg);
+	return options.selection.add(name, optarg, option == OPT_SKIP, error);
 }
 
 bool set_colour(const std::string& when, options_t& options, std::string& error)
@@ -132,55 +207,90 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 		case OPT_NO_PREPROCESS: options.preprocess = false; return true;
 		case OPT_NO_LOCAL_INCLUDES: options.local_includes = false; return true;
 		case OPT_RAW_MESSAGES: options.flags |= QUOR_RAW_MESSAGES; return true;
+		case OPT_ONLY: options.only_given = true; return add_selectors(options, option, error);
+		case OPT_SKIP: options.skip_given = true; return add_selectors(options, option, error);
+		case OPT_DELETE:
+			return set_mode(options, run_mode::remove, mode_given, error)
+				&& add_selectors(options, option, error);
+		case OPT_JSON: options.json = true; return true;
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
-		default: error = "unknown option " + refused_option(argv); return false;
+		default: error = unknown_option(argv); return false;
 	}
+}
+
+// The modes an option belongs to, as bits.
+enum mode_bits : unsigned {
+	IN_COMPILE = 1, IN_DECOMPILE = 2, IN_LIST = 4, IN_DELETE = 8,
+	EVERY_MODE = IN_COMPILE | IN_DECOMPILE | IN_LIST | IN_DELETE
+};
+
+unsigned mode_bit(run_mode mode)
+{
+	switch (mode) {
+		case run_mode::compile: return IN_COMPILE;
+		case run_mode::decompile: return IN_DECOMPILE;
+		case run_mode::list: return IN_LIST;
+		case run_mode::remove: return IN_DELETE;
+	}
+	return 0;
 }
 
 // An option that was given although the mode makes no use of it.
 struct mode_rule_t {
 	bool given;
 	const char* option;
-	bool allowed_in_decompile;
-	bool allowed_in_list;
-	bool allowed_in_compile = true;
+	unsigned modes;
 };
+
+// Why an option is refused in a mode: said as the command always said it
+// for the compile and decompile options.
+std::string refusal(const char* option, run_mode mode, unsigned modes)
+{
+	if (mode == run_mode::list)
+		return std::string(option) + " cannot be used with -l";
+	if (mode == run_mode::remove)
+		return std::string(option) + " cannot be used with --delete";
+	if ((modes & (IN_COMPILE | IN_DECOMPILE)) == IN_COMPILE)
+		return std::string(option) + " applies only when compiling";
+	if ((modes & (IN_COMPILE | IN_DECOMPILE)) == IN_DECOMPILE)
+		return std::string(option) + " applies only when decompiling";
+	if (modes == IN_LIST)
+		return std::string(option) + " applies only with -l";
+	return std::string(option) + " applies only with -l and -d";
+}
 
 bool check_mode_rules(const options_t& options, bool output_given, std::string& error)
 {
 	const mode_rule_t rules[] = {
-		{output_given, "-o", true, false},
-		{!options.include_dirs.empty(), "-I", false, false},
-		{(options.flags & QUOR_MERGE_RESOURCES) != 0, "-m", false, false},
-		{(options.flags & QUOR_SAVE_NAMES) != 0, "-s", true, false},
-		{!options.depfile.empty(), "--depfile", false, false},
-		{options.check, "--check", false, false},
-		{options.no_warnings, "-w", true, false},
-		{options.warnings_are_errors, "-Werror", true, false},
-		{options.macros_given, "-D and -U", false, false},
-		{!options.preprocess, "--no-preprocess", false, false},
-		{!options.local_includes, "--no-local-includes", false, false},
-		{(options.flags & QUOR_RAW_MESSAGES) != 0, "--raw-messages", true, false, false},
+		{output_given, "-o", IN_COMPILE | IN_DECOMPILE},
+		{!options.include_dirs.empty(), "-I", IN_COMPILE},
+		{(options.flags & QUOR_MERGE_RESOURCES) != 0, "-m", IN_COMPILE},
+		{(options.flags & QUOR_SAVE_NAMES) != 0, "-s", IN_COMPILE | IN_DECOMPILE},
+		{!options.depfile.empty(), "--depfile", IN_COMPILE},
+		{options.check, "--check", IN_COMPILE},
+		{options.no_warnings, "-w", IN_COMPILE | IN_DECOMPILE},
+		{options.warnings_are_errors, "-Werror", IN_COMPILE | IN_DECOMPILE},
+		{options.macros_given, "-D and -U", IN_COMPILE},
+		{!options.preprocess, "--no-preprocess", IN_COMPILE},
+		{!options.local_includes, "--no-local-includes", IN_COMPILE},
+		{(options.flags & QUOR_RAW_MESSAGES) != 0, "--raw-messages", IN_DECOMPILE},
+		{options.only_given, "--only", IN_DECOMPILE | IN_LIST},
+		{options.skip_given, "--skip", IN_DECOMPILE | IN_LIST | IN_DELETE},
+		{options.json, "--json", IN_LIST},
 	};
 	for (const mode_rule_t& rule : rules) {
-		if (!rule.given)
-			continue;
-		if (options.mode == run_mode::compile && !rule.allowed_in_compile) {
-			error = std::string(rule.option) + " applies only when decompiling";
-			return false;
-		}
-		if (options.mode == run_mode::decompile && !rule.allowed_in_decompile) {
-			error = std::string(rule.option) + " applies only when compiling";
-			return false;
-		}
-		if (options.mode == run_mode::list && !rule.allowed_in_list) {
-			error = std::string(rule.option) + " cannot be used with -l";
+		if (rule.given && (rule.modes & mode_bit(options.mode)) == 0) {
+			error = refusal(rule.option, options.mode, rule.modes);
 			return false;
 		}
 	}
 	if (options.check && (output_given || !options.depfile.empty())) {
 		error = std::string("--check writes nothing, so ") + (output_given ? "-o" : "--depfile")
 			+ " cannot be used with it";
+		return false;
+	}
+	if (options.mode == run_mode::remove && options.inputs.size() != 1) {
+		error = "--delete changes one file at a time; name one";
 		return false;
 	}
 	return true;

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "diagnostic.h"
+#include "selection.h"
 
 namespace quor {
 
-enum class run_mode { compile, decompile, list };
+enum class run_mode { compile, decompile, list, remove };
 
 struct options_t {
 	run_mode mode = run_mode::compile;
@@ -34,6 +35,12 @@ struct options_t {
 	bool verbose = false;
 	bool show_help = false;
 	bool show_version = false;
+	// --only and --skip, and with --delete the resources to remove.
+	selection_t selection;
+	bool only_given = false;
+	bool skip_given = false;
+	std::string delete_text;  // the --delete selectors as given
+	bool json = false;  // -l --json
 };
 
 // Exit statuses of the command.

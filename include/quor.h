@@ -150,6 +150,40 @@ typedef int (*quor_resource_fn)(void* context, uint32_t type, int32_t id, const 
  * library. */
 QUOR_API status_t quor_read_resources(const char* file, quor_resource_fn fn, void* context);
 
+/* Picking resources. quor_delete_resources removes from a resource file,
+ * or from an executable carrying resources, every resource for which
+ * select returns nonzero, and sets *removed (when not null) to their
+ * number. The file is written as every output is (links followed, a new
+ * file beside it that replaces it once whole, an executable's own bytes
+ * kept), so a failure leaves it as it was; when nothing is selected it
+ * is not touched at all. Errors as for quor_read_resources, and
+ * QUOR_WRITE_ERR when the file cannot be written back (a PEF executable
+ * is refused before it is touched). quor_set_resource_filter makes
+ * quor_decompile write only the resources for which keep returns
+ * nonzero; a null keep, as at the start, writes every one. Both
+ * callbacks run while the call holds the library's lock: they must not
+ * call the library. */
+QUOR_API status_t quor_delete_resources(const char* file, quor_resource_fn select, void* context,
+	int32_t* removed);
+QUOR_API void quor_set_resource_filter(quor_resource_fn keep, void* context);
+
+/* The built-in types by name and code: the code of a simple type or
+ * record the language knows ("int32", "large_icon"), 0 for no such name;
+ * and the name of the first built-in type of a code (a simple type before
+ * a record: 'MSGG' is "message"), NULL for none. */
+QUOR_API uint32_t quor_type_code(const char* name);
+QUOR_API const char* quor_type_name(uint32_t code);
+
+/* Walks the items of a flattened message in any layout that
+ * quor_message_layout names: fields in their order, each field's items in
+ * theirs, fn(context, field name, type, item bytes, size) once per item
+ * (valid during the call only; a nonzero return ends the walk).
+ * B_BAD_VALUE, and no call, for bytes that are no such message. */
+typedef int (*quor_message_item_fn)(void* context, const char* name, uint32_t type,
+	const void* data, size_t size);
+QUOR_API status_t quor_read_message(const void* data, size_t size, quor_message_item_fn fn,
+	void* context);
+
 /* Writes size bytes as the whole of file, the way the library writes its
  * outputs: links are followed to the file they name, and the bytes go to
  * a new file beside it that takes its place only once complete, so the

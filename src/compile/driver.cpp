@@ -32,9 +32,7 @@ static bool merging()
 	return (flags & QUOR_MERGE_RESOURCES) != 0;
 }
 
-// An executable that cannot be written is refused before it is changed,
-// as a write error that says why.
-static status_t refuse_executable(status_t status)
+status_t refuse_executable(status_t status, const char* path)
 {
 	const char* why = nullptr;
 	char foreign[128];
@@ -49,7 +47,7 @@ static status_t refuse_executable(status_t status)
 		why = "an ELF file whose headers point outside it is left as it is";
 	if (why == nullptr)
 		return status;
-	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, why);
+	record_error(QUOR_WRITE_ERR, path, 0, 0, why);
 	return quor_err;
 }
 
@@ -69,7 +67,7 @@ static status_t open_output_file()
 	status = file.SetTo(&entry, mode);
 	if (status != B_OK)
 		return status;
-	return refuse_executable(rsrc.SetTo(&file, !merging()));
+	return refuse_executable(rsrc.SetTo(&file, !merging()), rsrc_file);
 }
 
 // A failed write leaves the old file whole; the run then fails like any

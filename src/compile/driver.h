@@ -6,6 +6,12 @@ namespace quor {
 
 void compile_file(const char* name);
 
+// An executable that cannot be written (a PEF file, an ELF file whose
+// headers point outside it) is refused before it is changed: status, the
+// outcome of taking path's resources for writing, becomes a write error
+// that says why. Any other status comes back as it is.
+status_t refuse_executable(status_t status, const char* path);
+
 }  // namespace quor
 
 #endif

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "base/numbers_locale.h"
+#include "base/resource_filter.h"
 #include "base/state.h"
 #include "base/warning.h"
 #include "decompile/decompile.h"
@@ -198,7 +199,7 @@ void examine_file(const char* path)
 		// By index, not by type and id: a file may hold two resources of one
 		// type and id, and the first one's bytes are not the second's.
 		const void* bytes = resources.LoadResourceAt(index, &length);
-		if (bytes == nullptr)
+		if (bytes == nullptr || !resource_kept(type, id, name, bytes, length))
 			continue;
 		reset_message_budget(length);
 		check_duplicate(path, type, id);

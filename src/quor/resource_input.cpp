@@ -45,3 +45,28 @@ const char* quor_message_layout(const void* data, size_t size)
 	return layout != nullptr && message.Unflatten((const char*)data, size) == B_OK ? layout
 		: nullptr;
 }
+
+status_t quor_read_message(const void* data, size_t size, quor_message_item_fn fn, void* context)
+{
+	BMessage message;
+	{
+		std::lock_guard<std::mutex> hold(library_lock());
+		if (fn == nullptr || data == nullptr || message.Unflatten((const char*)data, size) != B_OK)
+			return B_BAD_VALUE;
+	}
+	const char* name;
+	type_code type;
+	int32_t count;
+	for (int32_t field = 0; message.GetInfo(B_ANY_TYPE, field, &name, &type, &count) == B_OK;
+		field++) {
+		for (int32_t item = 0; item < count; item++) {
+			const void* bytes;
+			ssize_t length;
+			if (message.FindData(name, type, item, &bytes, &length) != B_OK)
+				continue;
+			if (fn(context, name, type, bytes, (size_t)length) != 0)
+				return B_OK;
+		}
+	}
+	return B_OK;
+}

@@ -1,0 +1,30 @@
+// The built-in types' names and codes, for hosts that name types as
+// scripts do.
+#include <cstring>
+
+#include "quor.h"
+#include "types/builtin_types.h"
+
+using namespace quor;
+
+uint32_t quor_type_code(const char* name)
+{
+	if (name == nullptr)
+		return 0;
+	for (size_t i = 0; i < simple_type_count; i++)
+		if (strcmp(simple_types[i].name, name) == 0)
+			return simple_types[i].code;
+	compound_facts_t facts = compound_facts(name);
+	return facts.name != nullptr ? facts.code : 0;
+}
+
+const char* quor_type_name(uint32_t code)
+{
+	type_facts_t simple = facts_of(code);
+	if (simple.name != nullptr)
+		return simple.name;
+	for (size_t i = 0; i < compound_type_count; i++)
+		if (compound_types[i].code == code)
+			return compound_types[i].name;
+	return nullptr;
+}
