@@ -25,6 +25,7 @@ int run(const quor::options_t& options)
 		case quor::run_mode::compile: return quor::run_compile(options);
 		case quor::run_mode::decompile: return quor::run_decompile(options);
 		case quor::run_mode::list: return quor::run_list(options);
+		case quor::run_mode::remove: return quor::run_delete(options);
 	}
 	return quor::EXIT_USAGE;
 }

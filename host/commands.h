@@ -10,6 +10,10 @@ namespace quor {
 int run_compile(const options_t& options);
 int run_decompile(const options_t& options);
 int run_list(const options_t& options);
+int run_delete(const options_t& options);
+
+// Warns of each --only or --skip selector that matched nothing.
+void warn_unmatched(const selection_t& selection);
 
 // The whole command, from its arguments to its exit status (the signal
 // handling aside, which is the process's).

@@ -1,6 +1,7 @@
 // quor -d RESOURCE_FILE...: decompiles into one script (and its header
 // with -s). With -o - the script goes to standard output by way of a
 // file in a private temporary folder, since the library writes files.
+// --only and --skip choose the resources written.
 #include "commands.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "private_folder.h"
 #include "quor.h"
 #include "report.h"
+#include "selection.h"
 #include "warnings.h"
 
 namespace quor {
@@ -19,6 +21,33 @@ namespace quor {
 namespace {
 
 const char STANDARD_OUTPUT[] = "standard output";
+
+// The library writes only the resources the selection keeps while this
+// lives.
+class filter_scope_t {
+public:
+	explicit filter_scope_t(selection_t& selection)
+	{
+		if (!selection.empty())
+			quor_set_resource_filter(&selection_t::keep_callback, &selection);
+	}
+	~filter_scope_t() { quor_set_resource_filter(nullptr, nullptr); }
+	filter_scope_t(const filter_scope_t&) = delete;
+	filter_scope_t& operator=(const filter_scope_t&) = delete;
+};
+
+// A selector that matched nothing is a warning, and with -Werror a reason
+// to fail before anything is written; true when it fails the run.
+bool selection_fails(const options_t& options, const selection_t& selection)
+{
+	if (options.no_warnings || selection.unmatched().empty())
+		return false;
+	warn_unmatched(selection);
+	if (!options.warnings_are_errors)
+		return false;
+	report_note("-Werror: the warnings are errors, so no output is kept");
+	return true;
+}
 
 // Copies the file to standard output; a closed pipe is an error to
 // report, not a signal that ends the process before clean-up.
@@ -61,11 +90,13 @@ bool decompile_aside(private_folder_t& folder, const std::string& shown,
 	return !warnings.fail_run();
 }
 
-int decompile_to_stdout(const options_t& options, const warnings_t& warnings)
+int decompile_to_stdout(const options_t& options, const warnings_t& warnings,
+	const selection_t& selection)
 {
 	private_folder_t folder;
 	std::string script;
-	if (!decompile_aside(folder, STANDARD_OUTPUT, warnings, &script))
+	if (!decompile_aside(folder, STANDARD_OUTPUT, warnings, &script)
+		|| selection_fails(options, selection))
 		return EXIT_FAILED;
 	std::string error;
 	if (!copy_to_stdout(script, error)) {
@@ -102,19 +133,24 @@ int run_decompile(const options_t& options)
 	if (!lists.load(options))
 		return EXIT_FAILED;
 	warnings_t warnings(options);
+	selection_t selection = options.selection;
+	filter_scope_t filter(selection);
 	if (options.output == "-")
-		return decompile_to_stdout(options, warnings);
+		return decompile_to_stdout(options, warnings, selection);
 	if (!check_output_path(options.output, options.inputs))
 		return EXIT_FAILED;
 	if ((options.flags & QUOR_SAVE_NAMES) != 0
 		&& !check_output_path(options.output + ".h", options.inputs))
 		return EXIT_FAILED;
-	if (options.warnings_are_errors && fails_privately(options, warnings))
+	if (options.warnings_are_errors
+		&& (fails_privately(options, warnings) || selection_fails(options, selection)))
 		return EXIT_FAILED;
 	if (quor_decompile(options.output.c_str()) != 0) {
 		report_library_error(options.output);
 		return EXIT_FAILED;
 	}
+	if (!options.warnings_are_errors)
+		selection_fails(options, selection);
 	if (options.verbose)
 		report_note("wrote " + written_files(options));
 	return EXIT_OK;

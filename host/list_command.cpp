@@ -1,6 +1,7 @@
 // quor -l FILE...: the resources of each file, one line each, read
 // through the library's public walk; a header line per file when several
-// are listed.
+// are listed. With --json, one JSON array of them all for programs.
+// --only and --skip choose the resources shown.
 #include "commands.h"
 
 #include <cerrno>
@@ -8,26 +9,43 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "json.h"
 #include "quor.h"
 #include "report.h"
+#include "resource_json.h"
 #include "resource_listing.h"
+#include "selection.h"
 #include "terminal_text.h"
 
 namespace quor {
 
 namespace {
 
-int add_line(void* listing, uint32_t type, int32_t id, const char* name, const void* data,
+// What the walk over one file writes to.
+struct listing_t {
+	selection_t* selection;
+	std::string text;             // the lines, without --json
+	json_writer* json = nullptr;  // with it
+	const std::string* file = nullptr;
+};
+
+int add_resource(void* context, uint32_t type, int32_t id, const char* name, const void* data,
 	size_t size)
 {
-	append_resource_line((std::string*)listing, type, id, name, data, size, false,
-		quor_message_layout(data, size));
+	listing_t& listing = *static_cast<listing_t*>(context);
+	if (!listing.selection->keeps(type, id, name))
+		return 0;
+	if (listing.json != nullptr)
+		write_resource_json(*listing.json, *listing.file, type, id, name, data, size);
+	else
+		append_resource_line(&listing.text, type, id, name, data, size, false,
+			quor_message_layout(data, size));
 	return 0;
 }
 
 // Only regular files are opened: a FIFO or a device could block or
 // never end.
-bool list_one_file(const std::string& path, std::string& listing)
+bool list_one_file(const std::string& path, listing_t& listing)
 {
 	struct stat info;
 	if (stat(path.c_str(), &info) != 0) {
@@ -38,23 +56,45 @@ bool list_one_file(const std::string& path, std::string& listing)
 		report_file_error(path, "not a regular file");
 		return false;
 	}
-	listing.clear();
-	if (quor_read_resources(path.c_str(), add_line, &listing) != 0) {
+	listing.file = &path;
+	if (quor_read_resources(path.c_str(), add_resource, &listing) != 0) {
 		report_library_error(path);
 		return false;
 	}
 	return true;
 }
 
-}  // namespace
+bool write_stdout(const std::string& text)
+{
+	fwrite(text.data(), 1, text.size(), stdout);
+	if (fflush(stdout) == 0)
+		return true;
+	report_file_error("standard output", strerror(errno));
+	return false;
+}
 
-int run_list(const options_t& options)
+int list_as_json(const options_t& options, selection_t& selection)
+{
+	std::string text;
+	json_writer json(&text);
+	listing_t listing{&selection};
+	listing.json = &json;
+	int status = EXIT_OK;
+	json.begin_array();
+	for (const std::string& path : options.inputs)
+		if (!list_one_file(path, listing))
+			status = EXIT_FAILED;
+	json.end_array();
+	return write_stdout(text) ? status : EXIT_FAILED;
+}
+
+int list_as_lines(const options_t& options, selection_t& selection)
 {
 	bool with_headers = options.inputs.size() > 1;
 	int status = EXIT_OK;
 	bool first = true;
 	for (const std::string& path : options.inputs) {
-		std::string listing;
+		listing_t listing{&selection};
 		if (!list_one_file(path, listing)) {
 			status = EXIT_FAILED;
 			continue;
@@ -62,12 +102,24 @@ int run_list(const options_t& options)
 		if (with_headers)
 			printf("%s## %s\n", first ? "" : "\n", escape_controls(path).c_str());
 		first = false;
-		fwrite(listing.data(), 1, listing.size(), stdout);
+		fwrite(listing.text.data(), 1, listing.text.size(), stdout);
 	}
-	if (fflush(stdout) != 0) {
-		report_file_error("standard output", strerror(errno));
-		return EXIT_FAILED;
-	}
+	return write_stdout("") ? status : EXIT_FAILED;
+}
+
+}  // namespace
+
+void warn_unmatched(const selection_t& selection)
+{
+	for (const std::string& selector : selection.unmatched())
+		report_note("warning: " + selector + " matches no resource");
+}
+
+int run_list(const options_t& options)
+{
+	selection_t selection = options.selection;
+	int status = options.json ? list_as_json(options, selection) : list_as_lines(options, selection);
+	warn_unmatched(selection);
 	return status;
 }
 

@@ -250,13 +250,13 @@ std::string refusal(const char* option, run_mode mode, unsigned modes)
 		return std::string(option) + " cannot be used with -l";
 	if (mode == run_mode::remove)
 		return std::string(option) + " cannot be used with --delete";
-	if ((modes & (IN_COMPILE | IN_DECOMPILE)) == IN_COMPILE)
-		return std::string(option) + " applies only when compiling";
-	if ((modes & (IN_COMPILE | IN_DECOMPILE)) == IN_DECOMPILE)
-		return std::string(option) + " applies only when decompiling";
 	if (modes == IN_LIST)
 		return std::string(option) + " applies only with -l";
-	return std::string(option) + " applies only with -l and -d";
+	if ((modes & IN_LIST) != 0)
+		return std::string(option) + " applies only with -l and -d";
+	if ((modes & (IN_COMPILE | IN_DECOMPILE)) == IN_COMPILE)
+		return std::string(option) + " applies only when compiling";
+	return std::string(option) + " applies only when decompiling";
 }
 
 bool check_mode_rules(const options_t& options, bool output_given, std::string& error)
@@ -339,6 +339,11 @@ bool check_inputs(const options_t& options, std::string& error)
 		return false;
 	}
 	for (const std::string& input : options.inputs) {
+		if (input == "-" && options.mode != run_mode::compile) {
+			error = "a resource file cannot be read from standard input; name the file"
+				" (./- for a file called -)";
+			return false;
+		}
 		if (input == "-") {
 			error = "reading standard input is not supported; name the file"
 				" (./- for a file called -)";
@@ -392,6 +397,7 @@ void print_help(FILE* out)
 		"Usage: quor [options] SCRIPT...          compile scripts into one resource file\n"
 		"       quor -d [options] RESOURCE_FILE... decompile resource files into one script\n"
 		"       quor -l RESOURCE_FILE...          list the resources of each file\n"
+		"       quor --delete SEL FILE            remove resources from a file\n"
 		"\n"
 		"Options:\n"
 		"  -o, --output FILE    write FILE; when compiling, the default is the first\n"
@@ -424,6 +430,14 @@ void print_help(FILE* out)
 		"  -d, --decompile      decompile instead of compiling\n"
 		"  -l, --list           list resources: type code, id, size, name, and for a\n"
 		"                       message its layout (1BOF, FOB1 or HMF1)\n"
+		"      --json           with -l: one JSON array, an object per resource\n"
+		"      --only SEL[,SEL...]  with -l and -d: only the resources a selector matches\n"
+		"      --skip SEL[,SEL...]  with -l, -d and --delete: leave out what one matches\n"
+		"                       (SEL: TYPE, TYPE:ID, TYPE:FIRST-LAST or TYPE:NAME; TYPE\n"
+		"                       four characters, 0x and eight hex digits, or a built-in\n"
+		"                       type's name such as large_icon)\n"
+		"      --delete SEL[,SEL...] FILE  remove the matching resources from a resource\n"
+		"                       file or an executable, in place\n"
 		"  -w                   show no warnings\n"
 		"  -Werror              make warnings errors: the run fails and keeps no output\n"
 		"  -v, --verbose        say what was written\n"
@@ -437,6 +451,8 @@ void print_help(FILE* out)
 		"Example: quor -D BETA -I include --depfile app.d -o app.rsrc app.script\n"
 		"compiles app.script with the macro BETA defined, looking for its includes\n"
 		"beside it and in include/, and writes the files it read to app.d.\n"
+		"quor -l --only large_icon,CSTR:1-9 MyApp lists the large icons and the\n"
+		"strings 1 to 9; quor --delete 'CSTR:old greeting' app.rsrc removes one.\n"
 		"\n"
 		"Exit status: 0 on success, 1 when a compile, decompile or listing failed,\n"
 		"2 for a usage error.\n",

@@ -2,6 +2,8 @@
 #ifndef QUOR_COMPILE_DRIVER_H
 #define QUOR_COMPILE_DRIVER_H
 
+#include "platform/status.h"
+
 namespace quor {
 
 void compile_file(const char* name);

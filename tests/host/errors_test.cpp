@@ -20,6 +20,14 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 		{{"-x", "a.script"}, "quor: unknown option -x"},
 		{{"--bogus", "a.script"}, "quor: unknown option --bogus"},
 		{{"--bogus=1", "a.script"}, "quor: unknown option --bogus"},
+		{{"--verison"}, "quor: unknown option --verison; did you mean --version?"},
+		{{"--ouptut=x", "a.script"}, "quor: unknown option --ouptut; did you mean --output?"},
+		{{"--decompiel", "a.rsrc"}, "quor: unknown option --decompiel; did you mean --decompile?"},
+		{{"--no-preprocessor", "a.script"},
+			"quor: unknown option --no-preprocessor; did you mean --no-preprocess?"},
+		{{"--jsn", "-l", "a.rsrc"}, "quor: unknown option --jsn; did you mean --json?"},
+		{{"--ver", "a.script"}, "quor: unknown option --ver"},
+		{{"--colour=never", "a.script"}, "quor: unknown option --colour; did you mean --color?"},
 		{{"a.script", "-o"}, "quor: option -o needs an argument"},
 		{{"a.script", "--include"}, "quor: option --include needs an argument"},
 		{{}, "quor: no input files"},
@@ -37,7 +45,7 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 		{{"-d", "-m", "a.rsrc"}, "quor: -m applies only when compiling"},
 		{{"-d", "-I", ".", "a.rsrc"}, "quor: -I applies only when compiling"},
 		{{"-d", "--depfile", "d", "a.rsrc"}, "quor: --depfile applies only when compiling"},
-		{{"-"}, "quor: reading standard input is not supported; name the file"
+		{{"-d", "-"}, "quor: a resource file cannot be read from standard input; name the file"
 			" (./- for a file called -)"},
 		{{"/"}, "quor: cannot derive an output name from '/'; give -o FILE"},
 		{{"--color=sometimes", "a.script"},

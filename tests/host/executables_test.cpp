@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,37 @@ TEST_F(ExecutableTest, ProgramRunsAndCarriesItsResources)
 	EXPECT_EQ(list("prog"), SMALL_LISTING);
 	if (!headers.empty())
 		EXPECT_EQ(shell("readelf -h -l -S -W prog").out, headers);
+}
+
+TEST_F(ExecutableTest, DeleteKeepsTheProgramRunning)
+{
+	write("large.script", large_script());
+	compile({"-o", "prog", "large.script"});
+	std::string attached = read("prog");
+	struct stat built;
+	ASSERT_EQ(stat(dir.file("prog").c_str(), &built), 0);
+	command_result_t result = run({"--delete", "RAWT:2-40", "prog"});
+	ASSERT_EQ(result.status, 0) << result.err;
+	expect_runs_as_built();
+	expect_elf_bytes_kept("prog", program);
+	EXPECT_EQ(list("prog"), "'RAWT' 1 100 \"\"\n");
+	struct stat info;
+	ASSERT_EQ(stat(dir.file("prog").c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 07777, built.st_mode & 07777) << "its permission bits";
+
+	// Nothing matched, or the file cannot grow as far as the new one:
+	// the program stays byte for byte as it was.
+	std::string before = read("prog");
+	result = run({"--delete", "CSTR", "prog"});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(result.err, "quor: nothing in prog matches CSTR\n");
+	run_as_t small;
+	small.file_size_limit = 4096;
+	result = run({"--delete", "RAWT:1", "prog"}, {}, small);
+	EXPECT_EQ(result.status, 1);
+	EXPECT_EQ(read("prog"), before);
+	expect_runs_as_built();
+	EXPECT_NE(attached, before);
 }
 
 TEST_F(ExecutableTest, SharedLibraryStillLoads)

@@ -1,0 +1,218 @@
+// The JSON object of one resource. A record is read as the decompiler
+// reads it: its type code, its size and its texts' NULs say whether the
+// bytes are what the built-in type compiles to; anything else gets no
+// "value".
+#include "resource_json.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "quor.h"
+
+namespace quor {
+
+namespace {
+
+constexpr uint32_t code(const char (&four)[5])
+{
+	return (uint32_t)(unsigned char)four[0] << 24 | (uint32_t)(unsigned char)four[1] << 16
+		| (uint32_t)(unsigned char)four[2] << 8 | (uint32_t)(unsigned char)four[3];
+}
+
+// One NUL, the last byte: what a string literal gives.
+bool is_text(const uint8_t* bytes, size_t size)
+{
+	return size >= 1 && memchr(bytes, 0, size) == bytes + size - 1;
+}
+
+// A fixed-size string field: its text, then NULs to its end.
+bool is_padded_text(const uint8_t* bytes, size_t size)
+{
+	const uint8_t* nul = (const uint8_t*)memchr(bytes, 0, size);
+	if (nul == nullptr)
+		return false;
+	for (const uint8_t* p = nul; p < bytes + size; p++)
+		if (*p != 0)
+			return false;
+	return true;
+}
+
+std::string_view text_of(const uint8_t* bytes)
+{
+	return std::string_view((const char*)bytes);
+}
+
+uint32_t word_at(const uint8_t* bytes)
+{
+	uint32_t value;
+	memcpy(&value, bytes, sizeof value);
+	return value;
+}
+
+void write_app_flags(json_writer& json, uint32_t value)
+{
+	// The launch mode is the two low bits, each other flag a bit.
+	static const struct {
+		uint32_t bits, mask;
+		const char* name;
+	} flags[] = {
+		{0, 3, "B_SINGLE_LAUNCH"},
+		{1, 3, "B_MULTIPLE_LAUNCH"},
+		{2, 3, "B_EXCLUSIVE_LAUNCH"},
+		{4, 4, "B_BACKGROUND_APP"},
+		{8, 8, "B_ARGV_ONLY"},
+	};
+	json.begin_object();
+	json.key("value");
+	json.value(value);
+	json.key("names");
+	json.begin_array();
+	for (const auto& flag : flags)
+		if ((value & flag.mask) == flag.bits)
+			json.value(flag.name);
+	json.end_array();
+	json.end_object();
+}
+
+constexpr size_t version_numbers = 5;
+constexpr size_t short_info_size = 64;
+constexpr size_t long_info_size = 256;
+constexpr size_t version_size = version_numbers * 4 + short_info_size + long_info_size;
+
+bool is_version(const uint8_t* bytes, size_t size)
+{
+	const uint8_t* infos = bytes + version_numbers * 4;
+	return size == version_size && is_padded_text(infos, short_info_size)
+		&& is_padded_text(infos + short_info_size, long_info_size);
+}
+
+void write_app_version(json_writer& json, const uint8_t* bytes)
+{
+	static const char* const names[version_numbers] = {
+		"major", "middle", "minor", "variety", "internal"};
+	static const char* const varieties[] = {"B_APPV_DEVELOPMENT", "B_APPV_ALPHA",
+		"B_APPV_BETA", "B_APPV_GAMMA", "B_APPV_GOLDEN_MASTER", "B_APPV_FINAL"};
+	json.begin_object();
+	for (size_t i = 0; i < version_numbers; i++) {
+		uint32_t number = word_at(bytes + 4 * i);
+		json.key(names[i]);
+		if (i == 3 && number < sizeof varieties / sizeof varieties[0])
+			json.value(varieties[number]);
+		else
+			json.value(number);
+	}
+	json.key("short_info");
+	json.value(text_of(bytes + version_numbers * 4));
+	json.key("long_info");
+	json.value(text_of(bytes + version_numbers * 4 + short_info_size));
+	json.end_object();
+}
+
+// The "types" strings of a file-types message; false when the bytes are
+// no message.
+bool file_types_of(const void* data, size_t size, std::vector<std::string>* types)
+{
+	auto add = [](void* context, const char* name, uint32_t type, const void* item,
+				   size_t length) {
+		if (strcmp(name, "types") == 0 && type == code("CSTR")
+			&& is_text((const uint8_t*)item, length))
+			static_cast<std::vector<std::string>*>(context)->emplace_back((const char*)item);
+		return 0;
+	};
+	return quor_read_message(data, size, add, types) == 0;
+}
+
+// The record or string the resource is, by the decompiler's tests; null
+// for none.
+const char* record_kind(uint32_t type, const char* name, const uint8_t* bytes, size_t size)
+{
+	bool named = name[0] != '\0';
+	if (type == code("MIMS") && named && is_text(bytes, size))
+		return "app_signature";
+	if (type == code("CSTR") && is_text(bytes, size))
+		return "string";
+	if (type == code("APPF") && named && size == 4)
+		return "app_flags";
+	if (type == code("APPV") && named && is_version(bytes, size))
+		return "app_version";
+	std::vector<std::string> types;
+	if (type == code("MSGG") && strcmp(name, "BEOS:FILE_TYPES") == 0
+		&& file_types_of(bytes, size, &types))
+		return "file_types";
+	return nullptr;
+}
+
+void write_value(json_writer& json, const std::string& kind, const uint8_t* bytes, size_t size)
+{
+	if (kind == "app_flags") {
+		write_app_flags(json, word_at(bytes));
+	} else if (kind == "app_version") {
+		write_app_version(json, bytes);
+	} else if (kind == "file_types") {
+		std::vector<std::string> types;
+		file_types_of(bytes, size, &types);
+		json.begin_array();
+		for (const std::string& text : types)
+			json.value(text);
+		json.end_array();
+	} else {
+		json.value(text_of(bytes));
+	}
+}
+
+// The four characters when all are printable, as -l shows them without
+// the quotes; else 0x and eight hex digits.
+std::string type_code_text(uint32_t type)
+{
+	char text[16];
+	unsigned char c[4] = {(unsigned char)(type >> 24), (unsigned char)(type >> 16),
+		(unsigned char)(type >> 8), (unsigned char)type};
+	bool printable = true;
+	for (unsigned char one : c)
+		printable = printable && one >= 0x20 && one <= 0x7E;
+	if (printable)
+		snprintf(text, sizeof text, "%c%c%c%c", c[0], c[1], c[2], c[3]);
+	else
+		snprintf(text, sizeof text, "0x%08X", (unsigned)type);
+	return text;
+}
+
+}  // namespace
+
+void write_resource_json(json_writer& json, const std::string& file, uint32_t type, int32_t id,
+	const char* name, const void* data, size_t size)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	const char* layout = quor_message_layout(data, size);
+	const char* kind = record_kind(type, name, bytes, size);
+	const char* type_name = kind != nullptr ? kind : quor_type_name(type);
+	json.begin_object();
+	json.key("file");
+	json.value(file);
+	json.key("type");
+	if (type_name != nullptr)
+		json.value(type_name);
+	else
+		json.null();
+	json.key("type_code");
+	json.value(type_code_text(type));
+	json.key("id");
+	json.value(id);
+	json.key("name");
+	json.value(name);
+	json.key("size");
+	json.value((uint64_t)size);
+	json.key("layout");
+	if (layout != nullptr)
+		json.value(layout);
+	else
+		json.null();
+	if (kind != nullptr) {
+		json.key("value");
+		write_value(json, kind, bytes, size);
+	}
+	json.end_object();
+}
+
+}  // namespace quor
