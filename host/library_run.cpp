@@ -42,9 +42,10 @@ bool library_lists_t::load(const options_t& options)
 	}
 	// A compile takes resource files and executables among its inputs, and
 	// preprocesses its scripts and looks beside them for what they include
-	// unless told not to.
+	// unless told not to; a PNG imported as an icon becomes the icon.
 	uint32_t compile_flags = QUOR_COPY_RESOURCES | (options.preprocess ? QUOR_PREPROCESS : 0)
-		| (options.local_includes ? QUOR_LOCAL_INCLUDES : 0);
+		| (options.local_includes ? QUOR_LOCAL_INCLUDES : 0)
+		| (options.convert_imports ? QUOR_CONVERT_IMPORTS : 0);
 	// A decompile writes every message as the message it is, whatever its
 	// type code.
 	uint32_t decompile_flags = QUOR_ANY_TYPE_MESSAGES;

@@ -14,7 +14,7 @@ namespace {
 
 enum long_only_option {
 	OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES,
-	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON
+	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON, OPT_RAW_IMPORTS
 };
 
 const char short_options[] = ":dlo:I:D:U:msvhwW:";
@@ -41,6 +41,7 @@ const struct option long_options[] = {
 	{"skip", required_argument, nullptr, OPT_SKIP},
 	{"delete", required_argument, nullptr, OPT_DELETE},
 	{"json", no_argument, nullptr, OPT_JSON},
+	{"raw-imports", no_argument, nullptr, OPT_RAW_IMPORTS},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -213,6 +214,7 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 			return set_mode(options, run_mode::remove, mode_given, error)
 				&& add_selectors(options, option, error);
 		case OPT_JSON: options.json = true; return true;
+		case OPT_RAW_IMPORTS: options.convert_imports = false; return true;
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = unknown_option(argv); return false;
 	}
@@ -277,6 +279,7 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{options.only_given, "--only", IN_DECOMPILE | IN_LIST},
 		{options.skip_given, "--skip", IN_DECOMPILE | IN_LIST | IN_DELETE},
 		{options.json, "--json", IN_LIST},
+		{!options.convert_imports, "--raw-imports", IN_COMPILE},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (rule.given && (rule.modes & mode_bit(options.mode)) == 0) {
@@ -423,6 +426,9 @@ void print_help(FILE* out)
 		"                       big-endian, padding not zero, fixed-size fields,\n"
 		"                       an archive's class not last) as raw data, for a\n"
 		"                       byte-exact copy\n"
+		"      --raw-imports    compile: import every file as its bytes; without it a\n"
+		"                       PNG imported as a large_icon or mini_icon (or\n"
+		"                       #'ICON', #'MICN') becomes the icon's palette indices\n"
 		"      --depfile FILE   compile: also write a make-style dependency file\n"
 		"      --check          compile and report errors and warnings, write nothing\n"
 		"      --color=WHEN     colour diagnostics: auto (on a terminal, unless\n"

@@ -26,6 +26,7 @@ struct options_t {
 	bool macros_given = false;  // any -D or -U
 	bool preprocess = true;
 	bool local_includes = true;  // the including file's folder is searched first
+	bool convert_imports = true;  // a PNG imported as an icon becomes its indices
 	std::string depfile;
 	uint32_t flags = 0;
 	bool check = false;  // --check: compile, report, write nothing

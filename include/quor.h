@@ -73,6 +73,12 @@ typedef int32_t status_t;
  * 'MSGG' is written as one only in the layout of today's platform or
  * when it comes back byte for byte. */
 #define QUOR_ANY_TYPE_MESSAGES 128
+/* Compile: an import whose resource's type code wants a picture becomes
+ * that picture: a PNG file (known by its signature) imported as a
+ * 'ICON' or 'MICN' resource (large_icon, mini_icon) becomes its palette
+ * indices, and must be 32 x 32 or 16 x 16 pixels. Every other import is
+ * the file's bytes, as without the bit. */
+#define QUOR_CONVERT_IMPORTS 64
 
 /* The error state left by the last operation that clears it. The line
  * and column (1-based, in bytes: a tab counts as one) are where the error

@@ -11,6 +11,7 @@
 #include "base/memory.h"
 #include "parser/expr.h"
 #include "parser/messages.h"
+#include "parser/picture_import.h"
 #include "parser/tables.h"
 #include "platform/hash.h"
 #include "platform/message.h"
@@ -155,6 +156,9 @@ static data_t convert_slots(type_t t, data_t* slots)
 data_t make_type(char* name, list_t values)
 {
 	type_t t = get_type(name);
+	// A type of one value, such as an icon, may take an import as a picture.
+	if (values.count == 1)
+		static_cast<data_t*>(values.items)[0] = convert_import(t.code, static_cast<data_t*>(values.items)[0]);
 	data_t* slots = fill_slots(t, values);
 	data_t d = convert_slots(t, slots);
 	free_mem(name);

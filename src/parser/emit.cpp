@@ -8,6 +8,7 @@
 #include "base/abort.h"
 #include "base/memory.h"
 #include "base/state.h"
+#include "parser/picture_import.h"
 
 namespace quor {
 
@@ -45,6 +46,8 @@ bool stored(status_t status)
 
 void add_resource(id_t id, uint32_t code, data_t data)
 {
+	data = convert_import(code, data);
+	forget_import();
 	int32_t rid = id.has_id ? id.id : data.type.def_id;
 	char* name = id.has_name ? id.name : data.type.def_name;
 	// A large value's block goes over to the output as it is: a copy would

@@ -9,6 +9,7 @@
 #include "base/opened_files.h"
 #include "base/position.h"
 #include "base/state.h"
+#include "parser/picture_import.h"
 #include "parser/tables.h"
 #include "platform/message.h"
 #include "platform/storage.h"
@@ -121,6 +122,7 @@ data_t import_data(char* name)
 	}
 	file.Unset();
 	record_opened_file(path);
+	note_import(d, name);
 	free_mem(name);
 	return d;
 }

@@ -62,6 +62,8 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 		{{"-l", "-Werror", "a.rsrc"}, "quor: -Werror cannot be used with -l"},
 		{{"--raw-messages", "a.script"}, "quor: --raw-messages applies only when decompiling"},
 		{{"-l", "--raw-messages", "a.rsrc"}, "quor: --raw-messages cannot be used with -l"},
+		{{"-d", "--raw-imports", "a.rsrc"}, "quor: --raw-imports applies only when compiling"},
+		{{"-l", "--raw-imports", "a.rsrc"}, "quor: --raw-imports cannot be used with -l"},
 	};
 	for (const usage_case_t& row : cases) {
 		std::string shown;
