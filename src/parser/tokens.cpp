@@ -15,6 +15,7 @@
 
 #include "base/abort.h"
 #include "base/memory.h"
+#include "lexer/fast_paths.h"
 #include "lexer/lexer.h"
 #include "parser.h"
 #include "parser/actions.h"
@@ -155,7 +156,7 @@ int next_token()
 		yylval = token.value;
 		return hand_out(token.kind);
 	}
-	if (at_statement_start()) {
+	if (fast_paths && at_statement_start()) {
 		const statements_t* statements = take_statements();
 		if (statements != nullptr) {
 			yylval.statements = statements;
@@ -163,7 +164,7 @@ int next_token()
 		}
 	}
 	int kind = yylex();
-	if (kind == INTEGER && at_element_start() && fits_run(yylval.i))
+	if (fast_paths && kind == INTEGER && at_element_start() && fits_run(yylval.i))
 		return read_run();
 	return hand_out(kind);
 }

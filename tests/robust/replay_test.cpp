@@ -1,5 +1,6 @@
 // Replays inputs through a fuzz target's own checks in the normal build:
-// the inputs that once broke it (crashes/<target>/) and its seed corpus.
+// the inputs that once broke it (crashes/<target>/, for a target that has
+// been broken) and its seed corpus; a folder without inputs fails.
 // A broken promise aborts the test with the target's message.
 #include <dirent.h>
 
@@ -45,10 +46,13 @@ size_t replay(const std::string& folder)
 	return files.size();
 }
 
+// Only a target that has been broken has a folder of such inputs.
+#ifdef QUOR_REPLAY_CRASHES
 TEST(QUOR_REPLAY_SUITE, InputsThatOnceFailed)
 {
-	replay(QUOR_REPLAY_CRASHES);
+	EXPECT_GT(replay(QUOR_REPLAY_CRASHES), 0u) << "no inputs in " << QUOR_REPLAY_CRASHES;
 }
+#endif
 
 TEST(QUOR_REPLAY_SUITE, SeedCorpus)
 {
