@@ -91,12 +91,14 @@ bool is_temporary(const std::string& name, const std::vector<std::string>& words
 	return base.size() > 8 && base[0] == '.' && base[base.size() - 7] == '.';
 }
 
-// The command's standard output and error go to /dev/null while it runs.
+// The command's standard output and error go to /dev/null while it runs,
+// and a script read from standard input ("-") is empty.
 struct quiet_t {
-	int saved_out = dup(1), saved_err = dup(2);
+	int saved_in = dup(0), saved_out = dup(1), saved_err = dup(2);
 	quiet_t()
 	{
-		int null = open("/dev/null", O_WRONLY);
+		int null = open("/dev/null", O_RDWR);
+		dup2(null, 0);
 		dup2(null, 1);
 		dup2(null, 2);
 		close(null);
@@ -105,6 +107,8 @@ struct quiet_t {
 	{
 		fflush(stdout);
 		fflush(stderr);
+		dup2(saved_in, 0);
+		close(saved_in);
 		dup2(saved_out, 1);
 		dup2(saved_err, 2);
 		close(saved_out);

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include "depfile.h"
+#include "diagnostic.h"
 #include "library_run.h"
 #include "output_file.h"
 #include "private_folder.h"
 #include "quor.h"
 #include "report.h"
+#include "standard_input.h"
 #include "warnings.h"
 
 namespace quor {
@@ -39,10 +41,15 @@ bool merging(const options_t& options)
 	return (options.flags & QUOR_MERGE_RESOURCES) != 0;
 }
 
+// Standard input is no file a build could follow.
 bool write_depfile_of(const options_t& options)
 {
+	std::vector<std::string> scripts;
+	for (const std::string& input : options.inputs)
+		if (input != "-")
+			scripts.push_back(input);
 	std::string error;
-	if (!write_depfile(options.depfile, options.output, options.inputs, error)) {
+	if (!write_depfile(options.depfile, options.output, scripts, error)) {
 		report_file_error(options.depfile, error);
 		return false;
 	}
@@ -87,8 +94,15 @@ int run_compile(const options_t& options)
 		return EXIT_FAILED;
 	if (!options.check && !options.depfile.empty() && !check_depfile_path(options))
 		return EXIT_FAILED;
+	private_folder_t stdin_folder;
+	std::string stdin_copy;
+	if (names_standard_input(options.inputs)) {
+		if (!copy_standard_input(stdin_folder, &stdin_copy))
+			return EXIT_FAILED;
+		quote_source_from(STANDARD_INPUT_NAME, stdin_copy);
+	}
 	library_lists_t lists;
-	if (!lists.load(options))
+	if (!lists.load(options, stdin_copy))
 		return EXIT_FAILED;
 	warnings_t warnings(options);
 	if (options.check)

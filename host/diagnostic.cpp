@@ -83,8 +83,21 @@ static bool use_colour()
 	return coloured;
 }
 
-bool read_source_line(const std::string& file, int32_t line, std::string& text)
+namespace {
+
+std::string alias_shown, alias_path;
+
+}  // namespace
+
+void quote_source_from(const std::string& shown, const std::string& path)
 {
+	alias_shown = shown;
+	alias_path = path;
+}
+
+bool read_source_line(const std::string& shown, int32_t line, std::string& text)
+{
+	const std::string& file = !alias_shown.empty() && shown == alias_shown ? alias_path : shown;
 	// Only a regular file is read again: a fifo would wait for a writer.
 	struct stat info;
 	if (line <= 0 || stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))

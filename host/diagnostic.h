@@ -31,6 +31,10 @@ void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t li
 std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
 	int32_t column, const std::string& message, bool colour, bool quote = true);
 
+// Lines of the file shown as shown are read from path instead: a script
+// the user gave on standard input, kept in a private file.
+void quote_source_from(const std::string& shown, const std::string& path);
+
 // The text of line (1-based) of the file, without its line end; false
 // when the file cannot be read or is shorter.
 bool read_source_line(const std::string& file, int32_t line, std::string& text);

@@ -9,6 +9,7 @@
 #include "output_file.h"
 #include "quor.h"
 #include "report.h"
+#include "standard_input.h"
 
 namespace quor {
 
@@ -19,7 +20,7 @@ library_lists_t::~library_lists_t()
 	quor_free_defines();
 }
 
-bool library_lists_t::load(const options_t& options)
+bool library_lists_t::load(const options_t& options, const std::string& standard_input)
 {
 	for (const std::string& dir : options.include_dirs) {
 		if (quor_add_include_dir(dir.c_str()) != 0) {
@@ -28,7 +29,9 @@ bool library_lists_t::load(const options_t& options)
 		}
 	}
 	for (const std::string& input : options.inputs) {
-		if (quor_add_input_file(input.c_str()) != 0) {
+		bool from_stdin = input == "-" && !standard_input.empty();
+		if ((from_stdin ? quor_add_input_file_as(standard_input.c_str(), STANDARD_INPUT_NAME)
+				: quor_add_input_file(input.c_str())) != 0) {
 			report_library_error(input);
 			return false;
 		}

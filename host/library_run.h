@@ -21,7 +21,9 @@ public:
 	library_lists_t(const library_lists_t&) = delete;
 	library_lists_t& operator=(const library_lists_t&) = delete;
 
-	bool load(const options_t& options);
+	// An input "-" is added as the file standard_input, under the name
+	// "<stdin>".
+	bool load(const options_t& options, const std::string& standard_input = "");
 };
 
 // True when an output may be written at path: absent, or a regular file

@@ -324,6 +324,10 @@ bool check_output(options_t& options, bool output_given, std::string& error)
 		}
 		options.output = "-";
 	}
+	if (!output_given && options.mode == run_mode::compile && options.inputs.front() == "-") {
+		error = "cannot derive an output name from standard input; give -o FILE";
+		return false;
+	}
 	if (!output_given && options.mode == run_mode::compile) {
 		options.output = default_output(options.inputs.front());
 		if (options.output.empty()) {
@@ -347,11 +351,10 @@ bool check_inputs(const options_t& options, std::string& error)
 				" (./- for a file called -)";
 			return false;
 		}
-		if (input == "-") {
-			error = "reading standard input is not supported; name the file"
-				" (./- for a file called -)";
-			return false;
-		}
+	}
+	if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 1) {
+		error = "standard input can be read only once; give - once";
+		return false;
 	}
 	return true;
 }
@@ -409,7 +412,7 @@ void print_help(FILE* out)
 		"                       -o names a file (-o - is standard output as well)\n"
 		"  -I, --include DIR    search DIR for #include and import files (repeatable,\n"
 		"                       searched in order, after the folder of the file that\n"
-		"                       names them)\n"
+		"                       names them; #include <file> searches them alone)\n"
 		"      --no-local-includes  search only the -I folders, not the folder of the\n"
 		"                       including file\n"
 		"  -m, --merge          add to the resources already in the output file\n"
@@ -453,6 +456,8 @@ void print_help(FILE* out)
 		"An existing ELF executable, library or object given as the output keeps its\n"
 		"own bytes and gets the resources after them. Resource files and executables\n"
 		"among the inputs add their resources as they are.\n"
+		"\n"
+		"A SCRIPT named - is read from standard input (and needs -o).\n"
 		"\n"
 		"Example: quor -D BETA -I include --depfile app.d -o app.rsrc app.script\n"
 		"compiles app.script with the macro BETA defined, looking for its includes\n"

@@ -122,6 +122,12 @@ QUOR_API void quor_free_include_dirs(void);
 
 QUOR_API status_t quor_add_input_file(const char* file);
 QUOR_API void quor_free_input_files(void);
+/* Adds file as an input that a compile knows as name: errors and
+ * warnings name it so, and #include looks beside it in name's folder. A
+ * host that reads a script from standard input into a file of its own
+ * adds it as "<stdin>", whose includes are then looked for in the
+ * current folder, as for a script there. B_BAD_VALUE for an empty name. */
+QUOR_API status_t quor_add_input_file_as(const char* file, const char* name);
 
 /* A macro for the preprocessor, as a C compiler's -D takes it: "NAME"
  * (defined as 1), "NAME=VALUE" or "NAME(PARAMS)=VALUE". B_BAD_VALUE for

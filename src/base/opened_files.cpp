@@ -34,7 +34,7 @@ std::string folder_of(const char* file)
 
 bool find_included_file(const char* name, const char* including_file, char* path)
 {
-	if (local_search()) {
+	if (local_search() && including_file != nullptr) {
 		std::string local = folder_of(including_file) + name;
 		if (local.size() < QUOR_PATH_MAX && access(local.c_str(), R_OK) == 0) {
 			memcpy(path, local.c_str(), local.size() + 1);
@@ -47,7 +47,7 @@ bool find_included_file(const char* name, const char* including_file, char* path
 std::vector<std::string> searched_folders(const char* including_file)
 {
 	std::vector<std::string> folders;
-	if (local_search()) {
+	if (local_search() && including_file != nullptr) {
 		std::string local = folder_of(including_file);
 		folders.push_back(local.empty() ? "." : local.substr(0, local.size() - 1));
 	}

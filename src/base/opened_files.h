@@ -11,7 +11,8 @@ namespace quor {
 // Looks name up for a file that including_file names: with
 // QUOR_LOCAL_INCLUDES, in including_file's folder first, then in the
 // include directories. On success the path found is in path
-// (QUOR_PATH_MAX characters).
+// (QUOR_PATH_MAX characters). A null including_file searches the include
+// directories only, as an #include <file> does.
 bool find_included_file(const char* name, const char* including_file, char* path);
 
 // The folders find_included_file searches, in order, as the host gave

@@ -21,6 +21,13 @@ char quor_err_note_msg[1024];
 namespace quor {
 
 std::vector<char*> input_files;
+std::map<const char*, std::string> input_names;
+
+const char* input_name(const char* file)
+{
+	auto found = input_names.find(file);
+	return found != input_names.end() ? found->second.c_str() : file;
+}
 std::vector<char*> include_dirs;
 std::vector<char*> macro_definitions;
 uint32_t flags = 0;

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -21,6 +23,10 @@ namespace quor {
 std::mutex& library_lock();
 
 extern std::vector<char*> input_files;
+// The name an input is known by, where the host gave one
+// (quor_add_input_file_as); else the input's own path.
+extern std::map<const char*, std::string> input_names;
+const char* input_name(const char* file);
 extern std::vector<char*> include_dirs;
 extern std::vector<char*> macro_definitions;
 extern uint32_t flags;

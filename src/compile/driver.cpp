@@ -115,7 +115,7 @@ static bool copied_resource_file(const char* name, BFile& input)
 	BResources from;
 	if (input.GetSize(&size) != B_OK || size == 0 || from.SetTo(&input, false) != B_OK)
 		return false;
-	copy_resources(name, from);
+	copy_resources(input_name(name), from);
 	return true;
 }
 
@@ -137,10 +137,10 @@ void compile_file(const char* name)
 	BFile input;
 	if (copied_resource_file(name, input))
 		return;
-	copy_bounded(lexfile, name);
+	copy_bounded(lexfile, input_name(name));
 	yyin = open_script(name, input);
 	if (yyin == nullptr) {
-		record_error(QUOR_FILE_NOT_FOUND, name, 0, 0, nullptr);
+		record_error(QUOR_FILE_NOT_FOUND, input_name(name), 0, 0, nullptr);
 		return;
 	}
 	try {

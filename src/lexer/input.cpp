@@ -194,12 +194,12 @@ void clean_up_lexer()
 
 // The note beside an include that cannot be opened: the folders it was
 // looked for in, as the host gave them, or why none was tried.
-[[noreturn]] static void refuse_include(const std::string& name, bool too_deep)
+[[noreturn]] static void refuse_include(const std::string& name, bool angled, bool too_deep)
 {
 	std::string note;
 	if (too_deep)
 		note = "includes nested more than " + std::to_string(include_depth_limit) + " deep";
-	std::vector<std::string> folders = searched_folders(lexfile);
+	std::vector<std::string> folders = searched_folders(angled ? nullptr : lexfile);
 	if (!too_deep && folders.empty())
 		note = "no include folders to search";
 	for (size_t i = 0; !too_deep && i < folders.size(); i++)
@@ -230,19 +230,22 @@ static FILE* open_regular(const char* path)
 void open_include(const char* text, size_t length)
 {
 	std::string name(text, length - 1);
+	// <file> is looked for in the include directories only, as a C
+	// compiler does; "file" beside the including file first.
+	bool angled = text[length - 1] == '>';
 	if (include_openings >= include_openings_limit)
 		abort_compile(QUOR_COMPILE_ERR, "cannot open include %s: more than %zu includes in one compile",
 			name.c_str(), include_openings_limit);
 	include_openings++;
 	char path[QUOR_PATH_MAX];
 	bool too_deep = include_stack.size() >= include_depth_limit;
-	if (too_deep || !find_included_file(name.c_str(), lexfile, path))
-		refuse_include(name, too_deep);
+	if (too_deep || !find_included_file(name.c_str(), angled ? nullptr : lexfile, path))
+		refuse_include(name, angled, too_deep);
 	// Recorded before it is opened: a failure to open fails the compile.
 	record_opened_file(path);
 	FILE* file = open_regular(path);
 	if (file == nullptr)
-		refuse_include(name, false);
+		refuse_include(name, angled, false);
 	include_t suspended = {current_buffer(), strdup(lexfile), yylineno, scan_position};
 	YY_BUFFER_STATE buffer = nullptr;
 	bool entered = false;

@@ -46,8 +46,8 @@ void clean_up_lexer();
 
 // Starts the count of include openings afresh, for a new compile.
 void reset_include_openings();
-// Carries out an include directive whose name and closing quote have
-// been matched; aborts with "cannot open include %s".
+// Carries out an include directive whose name and closing quote (or
+// closing '>') have been matched; aborts with "cannot open include %s".
 void open_include(const char* text, size_t length);
 // Leaves the current included file and resumes the one that included it.
 void close_include();

@@ -121,13 +121,14 @@ const char* include_end(const char* p, const char* end)
 		return nullptr;
 	while (p < end && (*p == ' ' || *p == '\t'))
 		p++;
-	if (p == end || *p != '"')
+	if (p == end || (*p != '"' && *p != '<'))
 		return nullptr;
+	char close = *p == '<' ? '>' : '"';
 	for (p++; p < end && (*p == ' ' || *p == '\t'); p++) {}
 	const char* name = p;
-	while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != '"')
+	while (p < end && *p != ' ' && *p != '\t' && *p != '\n' && *p != close)
 		p++;
-	if (p == name || p == end || *p != '"')
+	if (p == name || p == end || *p != close)
 		return nullptr;
 	return p + 1;
 }

@@ -45,8 +45,9 @@ const char* skip_space(const char* p, const char* end, bool& in_comment);
 // The end of the token that starts at p (p < end, not white space).
 const char* token_end(const char* p, const char* end, token_kind& kind);
 
-// At p, a '#': if "include", blanks and a well-formed quoted name follow
-// (as the scanner takes them), the end of the closing quote; else null.
+// At p, a '#': if "include", blanks and a well-formed quoted or <name>
+// follow (as the scanner takes them), the end of the closing quote or
+// '>'; else null.
 const char* include_end(const char* p, const char* end);
 
 struct token_t {

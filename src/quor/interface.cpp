@@ -73,9 +73,30 @@ status_t quor_add_input_file(const char* file)
 	return add_to_list(input_files, file, "");
 }
 
+status_t quor_add_input_file_as(const char* file, const char* name)
+{
+	std::lock_guard<std::mutex> hold(library_lock());
+	if (name == nullptr || *name == '\0') {
+		clear_error();
+		quor_err = B_BAD_VALUE;
+		return quor_err;
+	}
+	if (add_to_list(input_files, file, "") != B_OK)
+		return quor_err;
+	try {
+		input_names[input_files.back()] = name;
+	} catch (const std::bad_alloc&) {
+		free(input_files.back());
+		input_files.pop_back();
+		quor_err = B_NO_MEMORY;
+	}
+	return quor_err;
+}
+
 void quor_free_input_files(void)
 {
 	std::lock_guard<std::mutex> hold(library_lock());
+	input_names.clear();
 	free_ptr_list(input_files);
 }
 

@@ -67,6 +67,11 @@ struct terminal_t {
 	const std::vector<std::string>& env, const std::string& out, const std::string& err,
 	int terminal, const run_as_t& how)
 {
+	if (how.standard_input != nullptr) {
+		int in_fd = open((out + ".in").c_str(), O_RDONLY);
+		if (in_fd < 0 || dup2(in_fd, 0) < 0)
+			_exit(127);
+	}
 	int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	int err_fd = terminal >= 0 ? terminal : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0
@@ -96,6 +101,8 @@ command_result_t run_quor(const std::string& cwd, const std::vector<std::string>
 	TempDir capture;
 	std::string out = capture.file("out");
 	std::string err = capture.file("err");
+	if (how.standard_input != nullptr)
+		write_file(out + ".in", *how.standard_input);
 	std::unique_ptr<terminal_t> terminal(how.terminal ? new terminal_t : nullptr);
 	pid_t pid = fork();
 	if (pid < 0)

@@ -29,6 +29,9 @@ struct run_as_t {
 	// Files the command writes cannot grow past this many bytes (0: no
 	// limit); SIGXFSZ keeps its default action unless the command changes it.
 	size_t file_size_limit = 0;
+	// What the command reads on standard input (from a file); without
+	// it, the test's own standard input.
+	const std::string* standard_input = nullptr;
 	// Called in the test with the command's process id once it is started.
 	std::function<void(pid_t)> while_running;
 };
