@@ -115,7 +115,11 @@ bool fails_privately(const options_t& options, const warnings_t& warnings)
 {
 	private_folder_t folder;
 	std::string script;
-	return !decompile_aside(folder, options.output, warnings, &script);
+	// The files would be the same: only the script's warnings count here.
+	quor_set_flags(library_flags(options) & ~QUOR_FILES_BESIDE);
+	bool fails = !decompile_aside(folder, options.output, warnings, &script);
+	quor_set_flags(library_flags(options));
+	return fails;
 }
 
 std::string written_files(const options_t& options)
@@ -135,6 +139,10 @@ int run_decompile(const options_t& options)
 	warnings_t warnings(options);
 	selection_t selection = options.selection;
 	filter_scope_t filter(selection);
+	// The imports of a script for standard output are relative to the
+	// current folder, where the user reads it.
+	if (!options.files_folder.empty())
+		quor_set_files_folder(options.files_folder.c_str(), options.output == "-" ? "." : nullptr);
 	if (options.output == "-")
 		return decompile_to_stdout(options, warnings, selection);
 	if (!check_output_path(options.output, options.inputs))

@@ -13,6 +13,21 @@
 
 namespace quor {
 
+uint32_t library_flags(const options_t& options)
+{
+	// A compile takes resource files and executables among its inputs, and
+	// preprocesses its scripts and looks beside them for what they include
+	// unless told not to; a PNG imported as an icon becomes the icon.
+	uint32_t compile_flags = QUOR_COPY_RESOURCES | (options.preprocess ? QUOR_PREPROCESS : 0)
+		| (options.local_includes ? QUOR_LOCAL_INCLUDES : 0)
+		| (options.convert_imports ? QUOR_CONVERT_IMPORTS : 0);
+	// A decompile writes every message as the message it is, whatever its
+	// type code.
+	uint32_t decompile_flags = QUOR_ANY_TYPE_MESSAGES;
+	return options.flags | (options.mode == run_mode::compile ? compile_flags : 0)
+		| (options.mode == run_mode::decompile ? decompile_flags : 0);
+}
+
 library_lists_t::~library_lists_t()
 {
 	quor_free_input_files();
@@ -43,17 +58,7 @@ bool library_lists_t::load(const options_t& options, const std::string& standard
 			return false;
 		}
 	}
-	// A compile takes resource files and executables among its inputs, and
-	// preprocesses its scripts and looks beside them for what they include
-	// unless told not to; a PNG imported as an icon becomes the icon.
-	uint32_t compile_flags = QUOR_COPY_RESOURCES | (options.preprocess ? QUOR_PREPROCESS : 0)
-		| (options.local_includes ? QUOR_LOCAL_INCLUDES : 0)
-		| (options.convert_imports ? QUOR_CONVERT_IMPORTS : 0);
-	// A decompile writes every message as the message it is, whatever its
-	// type code.
-	uint32_t decompile_flags = QUOR_ANY_TYPE_MESSAGES;
-	quor_set_flags(options.flags | (options.mode == run_mode::compile ? compile_flags : 0)
-		| (options.mode == run_mode::decompile ? decompile_flags : 0));
+	quor_set_flags(library_flags(options));
 	return true;
 }
 

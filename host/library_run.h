@@ -11,6 +11,9 @@
 
 namespace quor {
 
+// The library's option word for the run the options ask for.
+uint32_t library_flags(const options_t& options);
+
 // Fills the library's include and input lists and sets its option word;
 // false (reported) when the library refuses an entry. The lists are
 // freed again by the object's destructor.

@@ -14,7 +14,7 @@ namespace {
 
 enum long_only_option {
 	OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES,
-	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON, OPT_RAW_IMPORTS
+	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON, OPT_RAW_IMPORTS, OPT_FILES
 };
 
 const char short_options[] = ":dlo:I:D:U:msvhwW:";
@@ -42,6 +42,7 @@ const struct option long_options[] = {
 	{"delete", required_argument, nullptr, OPT_DELETE},
 	{"json", no_argument, nullptr, OPT_JSON},
 	{"raw-imports", no_argument, nullptr, OPT_RAW_IMPORTS},
+	{"files", required_argument, nullptr, OPT_FILES},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -215,6 +216,14 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 				&& add_selectors(options, option, error);
 		case OPT_JSON: options.json = true; return true;
 		case OPT_RAW_IMPORTS: options.convert_imports = false; return true;
+		case OPT_FILES:
+			if (*optarg == '\0') {
+				error = "the folder given with --files is empty";
+				return false;
+			}
+			options.files_folder = optarg;
+			options.flags |= QUOR_FILES_BESIDE;
+			return true;
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = unknown_option(argv); return false;
 	}
@@ -280,6 +289,7 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{options.skip_given, "--skip", IN_DECOMPILE | IN_LIST | IN_DELETE},
 		{options.json, "--json", IN_LIST},
 		{!options.convert_imports, "--raw-imports", IN_COMPILE},
+		{!options.files_folder.empty(), "--files", IN_DECOMPILE},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (rule.given && (rule.modes & mode_bit(options.mode)) == 0) {
@@ -432,6 +442,9 @@ void print_help(FILE* out)
 		"      --raw-imports    compile: import every file as its bytes; without it a\n"
 		"                       PNG imported as a large_icon or mini_icon (or\n"
 		"                       #'ICON', #'MICN') becomes the icon's palette indices\n"
+		"      --files DIR      decompile: write vector icons and PNG, JPEG, GIF and\n"
+		"                       BMP images into DIR (made if missing), named after\n"
+		"                       their resources, and import them in the script\n"
 		"      --depfile FILE   compile: also write a make-style dependency file\n"
 		"      --check          compile and report errors and warnings, write nothing\n"
 		"      --color=WHEN     colour diagnostics: auto (on a terminal, unless\n"

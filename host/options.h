@@ -28,6 +28,7 @@ struct options_t {
 	bool local_includes = true;  // the including file's folder is searched first
 	bool convert_imports = true;  // a PNG imported as an icon becomes its indices
 	std::string depfile;
+	std::string files_folder;  // --files: where decompiled files go
 	uint32_t flags = 0;
 	bool check = false;  // --check: compile, report, write nothing
 	bool no_warnings = false;  // -w

@@ -79,6 +79,14 @@ typedef int32_t status_t;
  * indices, and must be 32 x 32 or 16 x 16 pixels. Every other import is
  * the file's bytes, as without the bit. */
 #define QUOR_CONVERT_IMPORTS 64
+/* Decompiling: values people keep as files beside their scripts (vector
+ * icons, and PNG, JPEG, GIF and BMP images kept whole) are written as
+ * files into the folder that quor_set_files_folder names, and the script
+ * imports them. A file's name comes from the resource's name, made safe
+ * (no folder parts, no control characters, no leading dot), else from
+ * its type code and id; two resources never share a file. The files are
+ * written only when the decompile succeeds. */
+#define QUOR_FILES_BESIDE    256
 
 /* The error state left by the last operation that clears it. The line
  * and column (1-based, in bytes: a tab counts as one) are where the error
@@ -146,6 +154,16 @@ QUOR_API const char* quor_opened_file(int32_t index);
 
 QUOR_API status_t quor_compile(const char* output);
 QUOR_API status_t quor_decompile(const char* script);
+
+/* The folder into which quor_decompile writes files under
+ * QUOR_FILES_BESIDE (made if missing, with its parents), and the folder
+ * that the script's import paths are relative to: null for the folder of
+ * the script that quor_decompile writes (a host that shows the script
+ * elsewhere names the folder it is read from). Both are copied; a null
+ * folder forgets the setting (and leaves the error state as it is).
+ * B_BAD_VALUE for an empty text. A decompile under QUOR_FILES_BESIDE
+ * without a folder fails with B_BAD_VALUE. */
+QUOR_API status_t quor_set_files_folder(const char* folder, const char* relative_to);
 
 /* Called once per resource, in index order; name is "" for a resource
  * without one, and name and data are valid only during the call. A

@@ -239,6 +239,12 @@ bool write_file_types(type_code type, int32_t id, const char* name, const void* 
 
 }  // namespace
 
+bool write_builtin_start(const char* type_name, type_code type, int32_t id, const char* name)
+{
+	compound_facts_t facts = compound_facts(type_name);
+	return facts.code == type && write_record_start(facts, type, id, name);
+}
+
 bool write_app_record(type_code type, int32_t id, const char* name, const void* data,
 	size_t size)
 {

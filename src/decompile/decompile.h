@@ -151,6 +151,22 @@ void reset_message_budget(size_t resource_size);
 bool enter_message(size_t size);
 void leave_message(size_t size);
 
+// "resource", the id and name where they are not the defaults of the
+// built-in type of that name, and the type's name, when the type has
+// this code and the resource a name; false when nothing was written.
+bool write_builtin_start(const char* type_name, type_code type, int32_t id, const char* name);
+
+// Files beside the script (QUOR_FILES_BESIDE). start_files finds the
+// folder and the import paths before anything is written;
+// write_file_resource writes a resource kept as a file as an import
+// statement but its ";" (false when the resource is not one);
+// commit_files writes the files once the run has succeeded.
+status_t start_files(const char* script, const char* header);
+bool write_file_resource(type_code type, int32_t id, const char* name, const void* bytes,
+	size_t size);
+void commit_files();
+void end_files();
+
 void write_rsrc(type_code type, int32_t id, const char* name);
 void examine_file(const char* path);
 status_t open_output_files();

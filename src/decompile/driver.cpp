@@ -204,7 +204,8 @@ void examine_file(const char* path)
 		reset_message_budget(length);
 		check_duplicate(path, type, id);
 		put_script("\n");
-		if (!write_app_record(type, id, name, bytes, length)
+		if (!write_file_resource(type, id, name, bytes, length)
+			&& !write_app_record(type, id, name, bytes, length)
 			&& !write_string_resource(type, id, name, bytes, length)) {
 			write_rsrc(type, id, name);
 			examine_data(nullptr, type, bytes, length);
@@ -329,7 +330,9 @@ void close_output_files()
 	if (quor_err == B_OK && write_failed()) {
 		record_error(QUOR_WRITE_ERR, write_error_file(), 0, 0, strerror(write_error()));
 	}
-	// The header first: a script in place always finds its header.
+	// The files and the header first: a script in place always finds them.
+	if (quor_err == B_OK)
+		commit_files();
 	if (quor_err == B_OK && with_header)
 		commit_output(header_output, header_name);
 	if (quor_err == B_OK)
@@ -341,6 +344,7 @@ static void end_run()
 	script_output.Discard();
 	header_output.Discard();
 	header_symbols.clear();
+	end_files();
 	written_resources.clear();
 	last_written = nullptr;
 	quor_name = nullptr;
@@ -367,7 +371,9 @@ extern "C" status_t quor_decompile(const char* name)
 		snprintf(header_name, sizeof header_name, "%s.h", name);
 	reset_write_failure();
 	header_symbols.clear();
-	quor_err = open_output_files();
+	quor_err = start_files(name, header_name);
+	if (quor_err == B_OK)
+		quor_err = open_output_files();
 	if (quor_err != B_OK) {
 		end_run();
 		return quor_err;

@@ -298,4 +298,23 @@ void replacement_t::Discard()
 	exclusive_ = false;
 }
 
+status_t replace_file(const std::string& target, const void* bytes, size_t size)
+{
+	replacement_t file;
+	status_t status = file.Open(target);
+	const char* at = static_cast<const char*>(bytes);
+	while (status == B_OK && size > 0) {
+		ssize_t n = write(file.Descriptor(), at, size);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			status = status_from_errno(n < 0 ? errno : ENOSPC);
+		else {
+			at += n;
+			size -= (size_t)n;
+		}
+	}
+	return status == B_OK ? file.Commit(false) : status;
+}
+
 }  // namespace quor

@@ -62,6 +62,10 @@ private:
 // target_base (no folder) in the same folder.
 bool is_temporary_of(const std::string& name, const std::string& target_base);
 
+// Writes size bytes as the whole of target (a path taken as it is: a link
+// there is replaced, not followed) through a replacement_t.
+status_t replace_file(const std::string& target, const void* bytes, size_t size);
+
 // Removes every named temporary file not yet renamed into place. Only
 // async-signal-safe calls: a command calls it from its handler of the
 // signals that end it.

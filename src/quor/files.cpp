@@ -20,23 +20,8 @@ status_t quor_write_file(const char* path, const void* bytes, size_t size)
 	}
 	BEntry entry;
 	status_t status = entry.SetTo(path, true);
-	replacement_t file;
 	if (status == B_OK)
-		status = file.Open(entry.Path());
-	const char* at = static_cast<const char*>(bytes);
-	while (status == B_OK && size > 0) {
-		ssize_t n = write(file.Descriptor(), at, size);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n <= 0)
-			status = status_from_errno(n < 0 ? errno : ENOSPC);
-		else {
-			at += n;
-			size -= (size_t)n;
-		}
-	}
-	if (status == B_OK)
-		status = file.Commit(false);
+		status = replace_file(entry.Path(), bytes, size);
 	if (status != B_OK)
 		record_error(QUOR_WRITE_ERR, path, 0, 0, status_text(status));
 	return quor_err;

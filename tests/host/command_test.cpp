@@ -196,6 +196,41 @@ TEST_F(CommandTest, DecompileWritesMessagesAsTheyAre)
 	EXPECT_EQ(result.out.find("$\"31424F46"), std::string::npos) << result.out;
 }
 
+// With --files the icons and images go into the folder and the script
+// imports them: relative to the current folder for standard output, to
+// the script's folder otherwise; either compiles back byte for byte.
+TEST_F(CommandTest, FilesBesideTheScriptCompileBack)
+{
+	write("icon", "ncif\x01\x02");
+	write("logo.png", "\x89PNG\r\n\x1a\n-picture-");
+	write("app.script",
+		"resource vector_icon import \"icon\";\n"
+		"resource(1, \"logo\") #'PNG ' import \"logo.png\";\n"
+		"resource(2, \"greeting\") \"Hi\";\n");
+	ASSERT_EQ(run({"-o", "app.rsrc", "app.script"}).status, 0);
+
+	command_result_t result = run({"-d", "--files", "art", "app.rsrc"});
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.out,
+		"\nresource vector_icon import \"art/BEOS_ICON\";\n"
+		"\nresource(1, \"logo\") #'PNG ' import \"art/logo.png\";\n"
+		"\nresource(2, \"greeting\") \"Hi\";\n");
+	EXPECT_EQ(read("art/logo.png"), read("logo.png"));
+	write("out.script", result.out);
+	ASSERT_EQ(run({"-o", "out.rsrc", "out.script"}).status, 0);
+	EXPECT_EQ(read("out.rsrc"), read("app.rsrc"));
+
+	ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+	result = run({"-d", "-Werror", "--files", "pictures", "-o", "sub/app.script", "app.rsrc"});
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_NE(read("sub/app.script").find("import \"../pictures/BEOS_ICON\";"), std::string::npos)
+		<< read("sub/app.script");
+	EXPECT_EQ(folder_entries(dir.file("pictures")),
+		(std::vector<std::string>{"BEOS_ICON", "logo.png"}));
+	ASSERT_EQ(run({"-o", "sub.rsrc", "sub/app.script"}).status, 0);
+	EXPECT_EQ(read("sub.rsrc"), read("app.rsrc"));
+}
+
 TEST_F(CommandTest, MergeKeepsTheResourcesAlreadyThere)
 {
 	make_hello();

@@ -64,6 +64,10 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 		{{"-l", "--raw-messages", "a.rsrc"}, "quor: --raw-messages cannot be used with -l"},
 		{{"-d", "--raw-imports", "a.rsrc"}, "quor: --raw-imports applies only when compiling"},
 		{{"-l", "--raw-imports", "a.rsrc"}, "quor: --raw-imports cannot be used with -l"},
+		{{"--files", "art", "a.script"}, "quor: --files applies only when decompiling"},
+		{{"-l", "--files", "art", "a.rsrc"}, "quor: --files cannot be used with -l"},
+		{{"-d", "--files", "", "a.rsrc"}, "quor: the folder given with --files is empty"},
+		{{"-d", "a.rsrc", "--files"}, "quor: option --files needs an argument"},
 	};
 	for (const usage_case_t& row : cases) {
 		std::string shown;
