@@ -1,6 +1,7 @@
 # Run by CTest with cmake -P: installs the built tree into a fresh
 # prefix, builds the consumer project against it, runs what it built, and
 # checks that changing an included script recompiles the resources.
+cmake_policy(SET CMP0007 NEW)
 foreach(var QUOR_BUILD_DIR CONSUMER_SOURCE WORK_DIR GENERATOR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -47,28 +48,126 @@ run_checked("installed quor --version" ${prefix}/bin/quor --version)
 string(REGEX MATCH "libquor interface version 2" version_line "${last_output}")
 expect_equal("quor --version" "${version_line}" "libquor interface version 2")
 
-file(COPY ${CONSUMER_SOURCE}/ DESTINATION ${source})
-run_checked("configure consumer" ${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR}
-  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Debug
-  "-DCMAKE_C_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
-run_checked("build consumer" ${CMAKE_COMMAND} --build ${build})
+# A program built by hand with pkg-config: the rpath variable lets it run
+# from a prefix outside the system's folders without LD_LIBRARY_PATH, and
+# without it the loader does not find the library.
+find_program(PKG_CONFIG_PROGRAM pkg-config)
+find_program(CC_PROGRAM cc)
+if(PKG_CONFIG_PROGRAM AND CC_PROGRAM)
+  file(GLOB pc_dirs ${prefix}/lib*/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "${pc_dirs}")
+  foreach(module quor quor-pictures)
+    run_checked("pkg-config ${module}" ${PKG_CONFIG_PROGRAM} --cflags --libs ${module})
+    string(STRIP "${last_output}" flags_${module})
+    separate_arguments(flags_${module} UNIX_COMMAND "${flags_${module}}")
+    run_checked("pkg-config rpath ${module}" ${PKG_CONFIG_PROGRAM} --variable=rpath ${module})
+    string(STRIP "${last_output}" rpath_${module})
+  endforeach()
+  separate_arguments(consumer_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
+  run_checked("cc with pkg-config" ${CC_PROGRAM} ${consumer_flags} -o ${WORK_DIR}/by_hand
+    ${CONSUMER_SOURCE}/main.c ${flags_quor} ${rpath_quor})
+  run_checked("cc with pkg-config, no rpath" ${CC_PROGRAM} ${consumer_flags}
+    -o ${WORK_DIR}/by_hand_plain ${CONSUMER_SOURCE}/main.c ${flags_quor})
+  run_checked("cc the pictures with pkg-config" ${CC_PROGRAM} ${consumer_flags}
+    -o ${WORK_DIR}/by_hand_pictures ${CONSUMER_SOURCE}/pictures.c ${flags_quor-pictures}
+    ${rpath_quor-pictures})
+  run_checked("run by_hand" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/by_hand)
+  expect_equal("by_hand output" "${last_output}" "interface 2\n")
+  run_checked("run by_hand_pictures" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+    ${WORK_DIR}/by_hand_pictures)
+  expect_equal("by_hand_pictures output" "${last_output}" "mini icon 16x16\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/by_hand_plain
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "a program linked without the rpath found libquor.so outside the"
+      " system's folders: the rpath test proves nothing here")
+  endif()
+endif()
 
-foreach(program consumer consumer_pc)
-  run_checked("run ${program}" ${build}/${program})
-  expect_equal("${program} output" "${last_output}" "interface 2\n")
+# The consumer project with each generator: its programs run, a define
+# chose a resource, the program built with TARGET carries its resources,
+# and a changed include, not the script itself, makes the build compile
+# and attach them again.
+set(generators "Unix Makefiles")
+find_program(NINJA_PROGRAM ninja)
+if(NINJA_PROGRAM)
+  list(APPEND generators Ninja)
+endif()
+set(quor ${prefix}/bin/quor)
+set(index 0)
+foreach(generator IN LISTS generators)
+  math(EXPR index "${index} + 1")
+  set(source ${WORK_DIR}/source-${index})
+  set(build ${WORK_DIR}/build-${index})
+  file(COPY ${CONSUMER_SOURCE}/ DESTINATION ${source})
+  run_checked("configure consumer (${generator})" ${CMAKE_COMMAND} -S ${source} -B ${build}
+    -G ${generator} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Debug
+    "-DCMAKE_C_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
+  run_checked("build consumer (${generator})" ${CMAKE_COMMAND} --build ${build})
+
+  foreach(program consumer consumer_pc consumer_app)
+    run_checked("run ${program}" ${build}/${program})
+    expect_equal("${program} output (${generator})" "${last_output}" "interface 2\n")
+  endforeach()
+  foreach(program consumer_pictures consumer_pictures_pc)
+    run_checked("run ${program}" ${build}/${program})
+    expect_equal("${program} output (${generator})" "${last_output}" "mini icon 16x16\n")
+  endforeach()
+
+  run_checked("list resources" ${quor} -l ${build}/app.rsrc)
+  expect_equal("first listing (${generator})" "${last_output}"
+    "'CSTR' 1 6 \"greeting\"\n'LONG' 2 4 \"answer\"\n'LONG' 3 4 \"edition\"\n")
+  run_checked("list the program's resources" ${quor} -l ${build}/consumer_app)
+  expect_equal("the program's listing (${generator})" "${last_output}"
+    "'CSTR' 1 6 \"greeting\"\n'LONG' 2 4 \"answer\"\n")
+
+  file(WRITE ${source}/include/strings.h "resource(1, \"greeting\") \"Hello again\";\n")
+  run_checked("rebuild consumer (${generator})" ${CMAKE_COMMAND} --build ${build})
+  run_checked("list resources again" ${quor} -l ${build}/app.rsrc)
+  expect_equal("listing after the include changed (${generator})" "${last_output}"
+    "'CSTR' 1 12 \"greeting\"\n'LONG' 2 4 \"answer\"\n'LONG' 3 4 \"edition\"\n")
+  run_checked("list the program's resources again" ${quor} -l ${build}/consumer_app)
+  expect_equal("the program's listing after the include changed (${generator})" "${last_output}"
+    "'CSTR' 1 12 \"greeting\"\n'LONG' 2 4 \"answer\"\n")
+  run_checked("run consumer_app again" ${build}/consumer_app)
+  expect_equal("consumer_app output after the rebuild (${generator})" "${last_output}"
+    "interface 2\n")
 endforeach()
-foreach(program consumer_pictures consumer_pictures_pc)
-  run_checked("run ${program}" ${build}/${program})
-  expect_equal("${program} output" "${last_output}" "mini icon 16x16\n")
+
+# Calls of quor_add_resources that must stop the configure, naming what
+# is wrong.
+set(bad_calls
+  "DEFINE BETA|unknown keyword DEFINE"
+  "INCLUDE_DIRS include DEFINITIONS BETA|unknown keyword DEFINITIONS"
+  "DEFINES BETA INCLUDE_DIR include|unknown keyword INCLUDE_DIR"
+  "OUTPUT|OUTPUT needs a value"
+  "TARGET|TARGET needs a value"
+  "DEFINES OPTIONS -w|DEFINES needs a value"
+  "OUTPUT a.rsrc b.rsrc|OUTPUT takes one value, not also b.rsrc"
+  "TARGET nothing_here|TARGET nothing_here is no target"
+  "DEFINES 1BAD|DEFINES 1BAD is not NAME or NAME=VALUE"
+  "|no SCRIPTS given")
+set(index 0)
+foreach(call IN LISTS bad_calls)
+  math(EXPR index "${index} + 1")
+  string(REPLACE "|" ";" parts "${call}")
+  list(GET parts 0 arguments)
+  list(GET parts 1 expected)
+  set(scripts "SCRIPTS a.script")
+  if(expected STREQUAL "no SCRIPTS given")
+    set(scripts "")
+  endif()
+  set(project ${WORK_DIR}/bad-${index})
+  file(MAKE_DIRECTORY ${project}/include)
+  file(WRITE ${project}/a.script "resource(1) 1;\n")
+  file(WRITE ${project}/CMakeLists.txt "cmake_minimum_required(VERSION 3.16)\n"
+    "project(bad NONE)\nfind_package(quor REQUIRED)\n"
+    "quor_add_resources(r ${scripts} ${arguments})\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${project}/build
+    -DCMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(FIND "${err}" "quor_add_resources(r): ${expected}" at)
+  if(rc EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "quor_add_resources(r ${scripts} ${arguments}): expected a configure error"
+      " \"${expected}\", got status ${rc}:\n${err}")
+  endif()
 endforeach()
-
-run_checked("list resources" ${prefix}/bin/quor -l ${build}/app.rsrc)
-expect_equal("first listing" "${last_output}"
-  "'CSTR' 1 6 \"greeting\"\n'LONG' 2 4 \"answer\"\n")
-
-# A changed include, not the script itself, must make the build recompile.
-file(WRITE ${source}/include/strings.h "resource(1, \"greeting\") \"Hello again\";\n")
-run_checked("rebuild consumer" ${CMAKE_COMMAND} --build ${build})
-run_checked("list resources again" ${prefix}/bin/quor -l ${build}/app.rsrc)
-expect_equal("listing after the include changed" "${last_output}"
-  "'CSTR' 1 12 \"greeting\"\n'LONG' 2 4 \"answer\"\n")
