@@ -80,9 +80,10 @@ typedef int32_t status_t;
  * the file's bytes, as without the bit. */
 #define QUOR_CONVERT_IMPORTS 64
 /* Decompiling: values people keep as files beside their scripts (vector
- * icons, and PNG, JPEG, GIF and BMP images kept whole) are written as
- * files into the folder that quor_set_files_folder names, and the script
- * imports them. A file's name comes from the resource's name, made safe
+ * icons, PNG, JPEG, GIF and BMP images kept whole, and palette icons as
+ * indexed PNG files, which QUOR_CONVERT_IMPORTS turns back into the
+ * icons) are written as files into the folder that quor_set_files_folder
+ * names, and the script imports them. A file's name comes from the resource's name, made safe
  * (no folder parts, no control characters, no leading dot), else from
  * its type code and id; two resources never share a file. The files are
  * written only when the decompile succeeds. */

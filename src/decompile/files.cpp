@@ -1,6 +1,6 @@
 // Values that people keep as files beside their scripts, under
-// QUOR_FILES_BESIDE: vector icons and images kept whole go into a folder
-// of their own, and the script imports them by a path relative to its
+// QUOR_FILES_BESIDE: vector icons, images kept whole and palette icons
+// (as indexed PNG files) go into a folder of their own, and the script imports them by a path relative to its
 // own folder. The files are collected during the walk and written only
 // once the run has succeeded, before the header and the script, so that a
 // script in place always finds its files.
@@ -18,6 +18,7 @@
 
 #include "base/state.h"
 #include "decompile/decompile.h"
+#include "images/images.h"
 #include "platform/replacement.h"
 
 namespace quor {
@@ -83,6 +84,47 @@ const file_kind_t* kind_of(type_code type, const uint8_t* bytes, size_t size)
 			&& !(kind.picture && icon_code) && (kind.fits == nullptr || kind.fits(bytes, size)))
 			return &kind;
 	return nullptr;
+}
+
+// The palette icons, which go out as indexed PNG files that an import
+// under their code turns back into the same indices.
+struct palette_icon_t {
+	type_code type;
+	int side;
+	const char* type_name;
+};
+
+const palette_icon_t palette_icons[] = {
+	{LARGE_ICON_TYPE, 32, "large_icon"},
+	{MINI_ICON_TYPE, 16, "mini_icon"},
+};
+
+// What a resource kept as a file becomes: the file's extension and
+// bytes, and the built-in type whose statement imports it (null: the
+// generic form).
+struct kept_file_t {
+	const char* extension;
+	std::string bytes;
+	const char* type_name;
+};
+
+bool keep_as_file(type_code type, const uint8_t* bytes, size_t size, kept_file_t* kept)
+{
+	for (const palette_icon_t& icon : palette_icons) {
+		if (type != icon.type || size != (size_t)(icon.side * icon.side))
+			continue;
+		std::vector<uint8_t> png;
+		if (!images::encode_indexed_png(icon.side, icon.side, bytes, &png))
+			return false;
+		*kept = {".png", std::string(png.begin(), png.end()), icon.type_name};
+		return true;
+	}
+	const file_kind_t* kind = kind_of(type, bytes, size);
+	if (kind == nullptr)
+		return false;
+	*kept = {kind->extension, std::string((const char*)bytes, size),
+		type == VECTOR_ICON_TYPE ? "vector_icon" : nullptr};
+	return true;
 }
 
 std::vector<std::string> split_path(const std::string& path)
@@ -235,9 +277,9 @@ std::string claim_file_name(const std::string& base, const char* extension)
 	}
 }
 
-void write_import_start(type_code type, int32_t id, const char* name)
+void write_import_start(const char* type_name, type_code type, int32_t id, const char* name)
 {
-	if (type == VECTOR_ICON_TYPE && write_builtin_start("vector_icon", type, id, name)) {
+	if (type_name != nullptr && write_builtin_start(type_name, type, id, name)) {
 		emit(quor_file, " ");
 		return;
 	}
@@ -281,17 +323,17 @@ bool write_file_resource(type_code type, int32_t id, const char* name, const voi
 {
 	if ((flags & QUOR_FILES_BESIDE) == 0)
 		return false;
-	const file_kind_t* kind = kind_of(type, (const uint8_t*)data, size);
-	if (kind == nullptr)
-		return false;
+	kept_file_t kept;
 	std::string file;
 	try {
-		file = claim_file_name(base_name(type, id, name), kind->extension);
-		pending_files.push_back({file, std::string((const char*)data, size)});
+		if (!keep_as_file(type, (const uint8_t*)data, size, &kept))
+			return false;
+		file = claim_file_name(base_name(type, id, name), kept.extension);
+		pending_files.push_back({file, std::move(kept.bytes)});
 	} catch (const std::bad_alloc&) {
 		return false;  // written into the script instead
 	}
-	write_import_start(type, id, name);
+	write_import_start(kept.type_name, type, id, name);
 	emit(quor_file, "import \"");
 	write_escaped((import_prefix + file).c_str());
 	emit(quor_file, "\"");

@@ -1,5 +1,5 @@
-// Decompiling with files beside the script: vector icons and images kept
-// whole go into a folder, named after their resources and made safe, the
+// Decompiling with files beside the script: vector icons, images kept
+// whole and palette icons (as indexed PNG files) go into a folder, named after their resources and made safe, the
 // script imports them by paths relative to its own folder, and compiling
 // it back gives the same resources byte for byte. Nothing is written
 // outside the folder, nor anything at all by a failed run.
@@ -95,8 +95,12 @@ const files_case files_cases[] = {
 		{code("VICN"), 7, "", VECTOR},
 		{code("VICN"), 8, "other", VECTOR},
 		{code("ICON"), 9, "png icon", PNG},
-	}, {"art/BEOS_ICON", "art/logo.png", "art/photo.jpg", "art/anim.gif", "art/picture.bmp",
-		"art/raw.png", "art/VICN-7", "art/other"}, 0},
+		{code("ICON"), 10, "", icon(1024)},
+		{code("ICON"), 11, "cut", icon(1023)},
+		{code("MICN"), 12, "center", icon(256)},
+	}, {"art/BEOS_ICON", "art/logo.png", "art/BEOS_L_STD_ICON.png", "art/BEOS_M_STD_ICON.png",
+		"art/photo.jpg", "art/anim.gif", "art/picture.bmp", "art/raw.png", "art/VICN-7",
+		"art/other", "art/ICON-10.png", "art/center.png"}, 0},
 	{"unsafe_names", {
 		{code("PNG "), 1, "../x", PNG},
 		{code("PNG "), 2, "a/b", PNG},
@@ -135,7 +139,7 @@ TEST_P(FilesBeside, KeepsTheFilesAndCompilesBackByteForByte)
 			<< quor_test::error_line();
 		script = quor_test::read_file("app.src");
 		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {},
-			QUOR_LOCAL_INCLUDES | (c.flags & QUOR_SAVE_NAMES));
+			QUOR_LOCAL_INCLUDES | QUOR_CONVERT_IMPORTS | (c.flags & QUOR_SAVE_NAMES));
 		ASSERT_EQ(result.status, 0) << result.error << "\n" << script;
 	});
 	EXPECT_EQ(imports(script), c.imports) << script;
@@ -149,6 +153,35 @@ TEST_P(FilesBeside, KeepsTheFilesAndCompilesBackByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Table, FilesBeside, testing::ValuesIn(files_cases),
 	[](const testing::TestParamInfo<files_case>& info) { return std::string(info.param.name); });
+
+// The platform's own files, with their icons as files: every resource
+// comes back, the messages as the same messages.
+class FilesBesidePlatform : public testing::TestWithParam<const char*> {};
+
+TEST_P(FilesBesidePlatform, EveryResourceComesBack)
+{
+	std::string path = std::string(QUOR_TEST_DIR) + "/data/" + GetParam();
+	TempDir dir;
+	std::string script;
+	quor_test::in_directory(dir.path(), [&] {
+		ASSERT_EQ(decompile_beside({path}, "app.src", "art", nullptr, QUOR_ANY_TYPE_MESSAGES), 0)
+			<< quor_test::error_line();
+		script = quor_test::read_file("app.src");
+		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {},
+			QUOR_LOCAL_INCLUDES | QUOR_CONVERT_IMPORTS);
+		ASSERT_EQ(result.status, 0) << result.error << "\n" << script;
+	});
+	EXPECT_EQ(resources_text(read_resources(dir.file("back.rsrc"))),
+		resources_text(read_resources(path))) << script;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FilesBesidePlatform, testing::Values("platform/Clock.rsrc",
+	"platform/CrayonPicker.rsrc", "platform/HelloWorld-ppc.rsrc", "platform/MediaPlayer.rsrc",
+	"platform/pot.rsrc", "platform/TrackerAddon.rsrc", "platform/letters_addon.rsrc",
+	"bitmaps/toolbar.rsrc", "bitmaps/chorus.rsrc"),
+	[](const testing::TestParamInfo<const char*>& info) {
+		return quor_test::test_name(info.param);
+	});
 
 // The import paths lead from the script's folder (or the one named) to the
 // files, whatever the folders given.

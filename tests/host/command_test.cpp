@@ -206,7 +206,8 @@ TEST_F(CommandTest, FilesBesideTheScriptCompileBack)
 	write("app.script",
 		"resource vector_icon import \"icon\";\n"
 		"resource(1, \"logo\") #'PNG ' import \"logo.png\";\n"
-		"resource(2, \"greeting\") \"Hi\";\n");
+		"resource(2, \"greeting\") \"Hi\";\n"
+		"resource mini_icon $\"" + std::string(510, 'F') + "3F\";\n");
 	ASSERT_EQ(run({"-o", "app.rsrc", "app.script"}).status, 0);
 
 	command_result_t result = run({"-d", "--files", "art", "app.rsrc"});
@@ -214,7 +215,8 @@ TEST_F(CommandTest, FilesBesideTheScriptCompileBack)
 	EXPECT_EQ(result.out,
 		"\nresource vector_icon import \"art/BEOS_ICON\";\n"
 		"\nresource(1, \"logo\") #'PNG ' import \"art/logo.png\";\n"
-		"\nresource(2, \"greeting\") \"Hi\";\n");
+		"\nresource(2, \"greeting\") \"Hi\";\n"
+		"\nresource mini_icon import \"art/BEOS_M_STD_ICON.png\";\n");
 	EXPECT_EQ(read("art/logo.png"), read("logo.png"));
 	write("out.script", result.out);
 	ASSERT_EQ(run({"-o", "out.rsrc", "out.script"}).status, 0);
@@ -226,7 +228,7 @@ TEST_F(CommandTest, FilesBesideTheScriptCompileBack)
 	EXPECT_NE(read("sub/app.script").find("import \"../pictures/BEOS_ICON\";"), std::string::npos)
 		<< read("sub/app.script");
 	EXPECT_EQ(folder_entries(dir.file("pictures")),
-		(std::vector<std::string>{"BEOS_ICON", "logo.png"}));
+		(std::vector<std::string>{"BEOS_ICON", "BEOS_M_STD_ICON.png", "logo.png"}));
 	ASSERT_EQ(run({"-o", "sub.rsrc", "sub/app.script"}).status, 0);
 	EXPECT_EQ(read("sub.rsrc"), read("app.rsrc"));
 }
