@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "json.h"
+#include "picture_text.h"
 #include "quor.h"
 #include "report.h"
 #include "resource_json.h"
@@ -39,7 +40,7 @@ int add_resource(void* context, uint32_t type, int32_t id, const char* name, con
 		write_resource_json(*listing.json, *listing.file, type, id, name, data, size);
 	else
 		append_resource_line(&listing.text, type, id, name, data, size, false,
-			quor_message_layout(data, size));
+			quor_message_layout(data, size), describe_picture(type, data, size));
 	return 0;
 }
 

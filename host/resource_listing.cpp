@@ -62,7 +62,7 @@ std::string format_type_code(uint32_t code)
 }
 
 void append_resource_line(std::string* out, uint32_t type, int32_t id, const char* name,
-	const void* data, size_t size, bool with_bytes, const char* layout)
+	const void* data, size_t size, bool with_bytes, const char* layout, const std::string& picture)
 {
 	*out += format_type_code(type);
 	*out += " " + std::to_string(id) + " " + std::to_string(size) + " \"";
@@ -70,6 +70,8 @@ void append_resource_line(std::string* out, uint32_t type, int32_t id, const cha
 	*out += "\"";
 	if (layout != nullptr)
 		*out += std::string(" message ") + layout;
+	if (!picture.empty())
+		*out += " " + picture;
 	*out += "\n";
 	if (with_bytes)
 		append_bytes(out, (const unsigned char*)data, size);

@@ -19,9 +19,11 @@ namespace quor {
 std::string format_type_code(uint32_t code);
 
 // Appends the line of one resource (and its bytes with with_bytes); a
-// layout, when given, says that the value is a message in that layout.
+// layout, when given, says that the value is a message in that layout,
+// and picture, when not empty, what picture it is ("icon 32x32").
 void append_resource_line(std::string* out, uint32_t type, int32_t id, const char* name,
-	const void* data, size_t size, bool with_bytes, const char* layout = nullptr);
+	const void* data, size_t size, bool with_bytes, const char* layout = nullptr,
+	const std::string& picture = "");
 
 }  // namespace quor
 

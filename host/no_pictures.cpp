@@ -1,0 +1,11 @@
+// The command built without the picture library: -l names no pictures.
+#include "picture_text.h"
+
+namespace quor {
+
+std::string describe_picture(uint32_t, const void*, size_t)
+{
+	return "";
+}
+
+}  // namespace quor
