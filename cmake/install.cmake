@@ -17,6 +17,9 @@ install(TARGETS quor quor_command EXPORT quorTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES include/quor.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES doc/quor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Where bash-completion looks for a command's completion: its folder under
+# each of XDG_DATA_DIRS (/usr/local/share and /usr/share by default).
+install(FILES completions/quor DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 if(TARGET quor_pictures)
   set_target_properties(quor_pictures PROPERTIES EXPORT_NAME pictures)
   install(TARGETS quor_pictures EXPORT quorTargets

@@ -29,7 +29,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 run_checked("install" ${CMAKE_COMMAND} --install ${QUOR_BUILD_DIR} --prefix ${prefix})
-foreach(path include/quor.h include/quor_pictures.h bin/quor share/man/man1/quor.1)
+foreach(path include/quor.h include/quor_pictures.h bin/quor share/man/man1/quor.1
+    share/bash-completion/completions/quor)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
