@@ -322,6 +322,13 @@ std::vector<resource_t> message_forms()
 			std::string bitmap = platform_bitmap();
 			m.AddData("picture", code("BBMP"), bitmap.data(), (ssize_t)bitmap.size());
 		})},
+		{B_MESSAGE_TYPE, 15, "nested fixed size", message_of(0, [](BMessage& m) {
+			std::string inner = message_of(code("INNR"), [](BMessage& i) {
+				int32_t value = 7;
+				i.AddData("n", B_INT32_TYPE, &value, sizeof value, true);
+			});
+			m.AddData("inner", B_MESSAGE_TYPE, inner.data(), (ssize_t)inner.size());
+		})},
 	};
 }
 
