@@ -293,7 +293,7 @@ const uint8_t* write_string_line(const uint8_t* bytes, const uint8_t* end, size_
 
 bool fits_one_string_line(const uint8_t* bytes, size_t size)
 {
-	if (size < 1 || size > string_line_limit)
+	if (size < 1 || size > string_line_limit || bytes[size - 1] != 0)
 		return false;
 	size_t plain = plain_prefix(bytes, size - 1);  // no NUL among them
 	return plain == size - 1 || memchr(bytes + plain, 0, size - 1 - plain) == nullptr;
@@ -301,9 +301,9 @@ bool fits_one_string_line(const uint8_t* bytes, size_t size)
 
 char* put_one_string_line(char* out, const uint8_t* bytes, size_t size)
 {
-	if (size < 1 || size > string_line_limit)
+	if (size < 1 || size > string_line_limit || bytes[size - 1] != 0)
 		return nullptr;
-	size_t text = bytes[size - 1] == 0 ? size - 1 : size;
+	size_t text = size - 1;
 	*out++ = '"';
 	char* end = put_string_bytes(out, bytes, text);
 	// Text that took no escape has no NUL.
@@ -313,10 +313,16 @@ char* put_one_string_line(char* out, const uint8_t* bytes, size_t size)
 	return end;
 }
 
+// Every string of the script ends in a NUL: bytes that do not would gain
+// one as text, so they are written as raw data.
 void write_string(const char* name, type_code type, const void* data, size_t size)
 {
 	const uint8_t* bytes = (const uint8_t*)data;
 	const uint8_t* end = bytes + size;
+	if (size > 0 && bytes[size - 1] != 0) {
+		write_raw(name, type, bytes, size, RAW_WIDTH);
+		return;
+	}
 	if (fits_one_string_line(bytes, size)) {
 		if (type != B_STRING_TYPE)
 			write_type_prefix(type);

@@ -121,8 +121,8 @@ void write_raw_array(const void* bytes, size_t size, size_t width);
 bool write_app_record(type_code type, int32_t id, const char* name, const void* bytes,
 	size_t size);
 
-// A string value of at most string_line_limit bytes, a NUL only as its
-// last, is one string literal; put_one_string_line writes it into out,
+// A string value of at most string_line_limit bytes that ends in its only
+// NUL is one string literal; put_one_string_line writes it into out,
 // which has room for one_string_line_space bytes, and returns null when
 // the value is not one (out then holds nothing that counts).
 constexpr size_t string_line_limit = 64;

@@ -39,11 +39,29 @@ std::string literal(const std::string& bytes)
 	return text;
 }
 
+// Bytes without a final NUL, which text would add: raw data, in lines of
+// 32 bytes when there are more.
+std::string raw_string_value(const std::string& bytes)
+{
+	static const char hex[] = "0123456789ABCDEF";
+	std::string lines;
+	for (size_t p = 0; p < bytes.size(); p++) {
+		if (p % 32 == 0)
+			lines += std::string(p == 0 ? "" : "\"\n") + (bytes.size() > 32 ? "\t" : "") + "$\"";
+		lines += hex[(unsigned char)bytes[p] >> 4];
+		lines += hex[bytes[p] & 15];
+	}
+	lines += "\"";
+	return bytes.size() > 32 ? "#'CSTR' array\n{\n" + lines + "\n}" : "#'CSTR' " + lines;
+}
+
 // A string resource's value: one literal for at most 64 bytes with a NUL
 // only as the last, else an array of lines of at most 64 columns (an
 // escape that crosses the 64th stays whole), a NUL ending a line with ",".
 std::string string_value(const std::string& bytes)
 {
+	if (bytes.back() != '\0')
+		return raw_string_value(bytes);
 	std::string body = bytes.back() == '\0' ? bytes.substr(0, bytes.size() - 1) : bytes;
 	if (bytes.size() <= 64 && body.find('\0') == std::string::npos)
 		return "\"" + literal(body) + "\"";
@@ -156,8 +174,8 @@ TEST(DecompileLiterals, TextsOfEveryShortLengthWithAnEscapeAnywhere)
 {
 	std::vector<std::string> values;
 	for (const std::string& text : texts(lengths(1, 40, {47, 48, 49, 63, 64}))) {
-		// With its NUL and without; 64 bytes and a NUL take an array, and
-		// so does a NUL before the last byte.
+		// With its NUL and without (raw data then); 64 bytes and a NUL
+		// take an array, and so does a NUL before the last byte.
 		values.push_back(text + '\0');
 		values.push_back(text);
 		values.push_back(text + '\0' + text.substr(0, 3) + '\0');

@@ -150,22 +150,22 @@ std::vector<resource_t> strings()
 	};
 }
 
-// Without a final NUL a string comes back with one.
+// Without a final NUL a string would gain one as text: it comes back
+// as it was, in one line or many, at the top or inside a message, as
+// the application signature too.
 std::vector<resource_t> strings_without_nul()
 {
+	BMessage items;
+	items.AddData("s", B_STRING_TYPE, "A", 1);
+	items.AddData("s", B_STRING_TYPE, "B\0", 2);
 	return {
 		{B_STRING_TYPE, 1, "", "abc"},
 		{B_STRING_TYPE, 2, "", "a" + NUL + "b"},
 		{B_MIME_STRING_TYPE, 3, "", std::string(100, 'm')},
-	};
-}
-
-std::vector<resource_t> strings_with_nul_added()
-{
-	return {
-		{B_STRING_TYPE, 1, "", "abc" + NUL},
-		{B_STRING_TYPE, 2, "", "a" + NUL + "b" + NUL},
-		{B_MIME_STRING_TYPE, 3, "", std::string(100, 'm') + NUL},
+		{B_STRING_TYPE, 4, "", "A"},
+		{B_MIME_STRING_TYPE, 1, "BEOS:APP_SIG", "application/x-vnd.example"},
+		{B_MESSAGE_TYPE, 5, "", flatten(items)},
+		{B_STRING_TYPE, 6, "", std::string(100, 's') + NUL + "t"},
 	};
 }
 
@@ -437,7 +437,7 @@ const roundtrip_case cases[] = {
 	{"numbers", numbers, nullptr},
 	{"unusual_numbers", unusual_numbers, nullptr},
 	{"strings", strings, nullptr},
-	{"strings_without_nul", strings_without_nul, strings_with_nul_added},
+	{"strings_without_nul", strings_without_nul, nullptr},
 	{"raw_data", raw_data, nullptr},
 	{"vector_icons", vector_icons, nullptr},
 	{"app_records", app_records, nullptr},
