@@ -3,7 +3,10 @@
 input of the same size: resource ids chosen to share a bucket of a hash
 table keyed by their plain value (in a script, and in a resource file
 that is listed and decompiled), an include diamond (each file includes
-the next twice), and string literals of NUL bytes. Each row gives the
+the next twice), string literals of NUL bytes, and macros: chains of
+macros that each name the next (one use, and 20 uses in one line), a
+definition of very many parameters used once, and a line whose macros
+double what they produce until they pass the bound. Each row gives the
 medians and t(16N)/t(N), which stays near 16 when the cost is linear.
 
   python3 bench/adversarial.py --quor build-bench/quor [--runs 5]
@@ -49,6 +52,23 @@ def diamond(folder, openings):
 
 def string_script(size, byte):
 	return b'resource(1) "' + byte * size + b'";\n'
+
+
+def chain_script(n, uses=1):
+	lines = ["#define A%d A%d\n" % (i, i + 1) for i in range(n)]
+	lines.append("#define A%d 1,\n" % n)
+	return "".join(lines) + "resource(1) array {%s 0 };\n" % (" A0" * uses)
+
+
+def parameters_script(n):
+	names = ",".join("p%d" % i for i in range(n))
+	values = ",".join("0" for _ in range(n))
+	return "#define F(%s) p%d\nresource(1) F(%s);\n" % (names, n - 1, values)
+
+
+def bomb_script(levels):
+	lines = ["#define A0 1,\n"] + ["#define A%d A%d A%d\n" % (i, i - 1, i - 1) for i in range(1, levels + 1)]
+	return "".join(lines) + "resource(1) array { A%d 0 };\n" % levels
 
 
 def time_command(command, cwd, runs):
@@ -102,7 +122,20 @@ def main():
 				write(os.path.join(root, "s.script"), string_script(size, byte))
 				times.append(time_command([quor, "-o", "s.rsrc", "s.script"], root, args.runs))
 			rows.append(row("a string of %s (N = 4 MiB)" % kind, times))
+		for name, make, sizes in (
+				("a macro chain, one use (N = 5,000 macros)", chain_script, (5000, 20000, 80000)),
+				("a macro chain, 20 uses in a line (N = 1,250 macros)", lambda n: chain_script(n, 20),
+					(1250, 5000, 20000)),
+				("a macro of N parameters (N = 20,000)", parameters_script, (20000, 80000, 320000))):
+			times = []
+			for n in sizes:
+				write(os.path.join(root, "m.script"), make(n))
+				times.append(time_command([quor, "--check", "m.script"], root, args.runs))
+			rows.append(row(name, times))
+		write(os.path.join(root, "bomb.script"), bomb_script(24))
+		bomb = time_command([quor, "--check", "bomb.script"], root, 1)
 	print("\n".join(rows))
+	print("\na line whose macros double 24 times stops at the bound of 1,000,000 tokens after %.2f s" % bomb)
 	print("\nan include diamond of 30 levels stops at the bound of 1,000,000 openings after %.2f s" % bound)
 
 

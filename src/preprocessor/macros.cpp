@@ -1,6 +1,8 @@
-// The macro table and expansion. Expansion follows the usual hide-set
-// formulation of the C rules: a token carries the names of the macros
-// whose expansion produced it, and is never expanded by one of them.
+// The macro table and expansion. A macro is turned off while the tokens
+// of its expansion are read, and a token that names a macro turned off
+// is painted: it never expands again, wherever it goes. That is the C
+// rule, at a cost linear in the tokens read and produced (a set of
+// macros carried by every token costs the square of a chain's length).
 #include "preprocessor/macros.h"
 
 #include <algorithm>
@@ -43,20 +45,13 @@ const macro_t* find_macro(const std::string& name)
 	return it == macros.end() ? nullptr : it->second.get();
 }
 
-bool hidden(const token_t& t, uint32_t id)
-{
-	return std::binary_search(t.hide.begin(), t.hide.end(), id);
-}
+// A macro's parameters by name, and their places.
+typedef std::unordered_map<std::string_view, int32_t, text_hash> param_names_t;
 
-void add_hidden(std::vector<uint32_t>& hide, uint32_t id)
-{
-	auto at = std::lower_bound(hide.begin(), hide.end(), id);
-	if (at == hide.end() || *at != id)
-		hide.insert(at, id);
-}
-
-// Reads "(a, b, ...)" after a function-like macro's name; "" or an error.
-std::string read_params(const std::vector<token_t>& tokens, size_t& i, macro_t& m)
+// Reads "(a, b, ...)" after a function-like macro's name into m and
+// names (which point into tokens); "" or an error.
+std::string read_params(const std::vector<token_t>& tokens, size_t& i, macro_t& m,
+	param_names_t& names)
 {
 	i++;  // the '('
 	if (i < tokens.size() && tokens[i].is(")")) {
@@ -66,6 +61,7 @@ std::string read_params(const std::vector<token_t>& tokens, size_t& i, macro_t& 
 	for (;;) {
 		if (i + 2 < tokens.size() && tokens[i].is(".") && tokens[i + 1].is(".") && tokens[i + 2].is(".")) {
 			m.variadic = true;
+			names.emplace("__VA_ARGS__", (int32_t)m.params.size());
 			m.params.push_back("__VA_ARGS__");
 			i += 3;
 			if (i < tokens.size() && tokens[i].is(")")) {
@@ -76,7 +72,7 @@ std::string read_params(const std::vector<token_t>& tokens, size_t& i, macro_t& 
 		}
 		if (i >= tokens.size() || tokens[i].kind != ident_token)
 			return "invalid macro parameter list";
-		if (std::find(m.params.begin(), m.params.end(), tokens[i].text) != m.params.end())
+		if (!names.emplace(tokens[i].text, (int32_t)m.params.size()).second)
 			return "duplicate macro parameter " + tokens[i].text;
 		m.params.push_back(tokens[i].text);
 		i++;
@@ -101,9 +97,10 @@ std::string parse_macro(const std::vector<token_t>& tokens, size_t first, macro_
 		return "macro names must be identifiers";
 	m->name = tokens[first].text;
 	size_t i = first + 1;
+	param_names_t names;
 	if (i < tokens.size() && tokens[i].is("(") && !tokens[i].space) {
 		m->function_like = true;
-		std::string error = read_params(tokens, i, *m);
+		std::string error = read_params(tokens, i, *m, names);
 		if (!error.empty())
 			return error;
 	}
@@ -111,9 +108,9 @@ std::string parse_macro(const std::vector<token_t>& tokens, size_t first, macro_
 		token_t t = tokens[i];
 		t.src = t.src_end = -1;
 		if (t.kind == ident_token) {
-			auto p = std::find(m->params.begin(), m->params.end(), t.text);
-			if (p != m->params.end())
-				t.param = (int16_t)(p - m->params.begin());
+			auto p = names.find(t.text);
+			if (p != names.end())
+				t.param = p->second;
 		}
 		m->body.push_back(std::move(t));
 	}
@@ -203,52 +200,96 @@ struct invocation_t {
 	const macro_t* macro;
 	const token_t* name;
 	std::vector<tokens_t> args;
-	std::vector<uint32_t> hide;
+};
+
+// What the expansions of one line share, arguments' included: the macros
+// turned off, and the count of tokens produced, which a line may not pass
+// (a few lines that each double the one before would otherwise ask for
+// gigabytes).
+constexpr size_t most_tokens_of_a_line = 1000000;
+
+struct line_expansion_t {
+	std::vector<uint32_t> off;  // by macro id: the expansions of it being read
+	size_t produced = 0;
+
+	bool is_off(uint32_t id) const { return id < off.size() && off[id] > 0; }
+	void turn(uint32_t id, int by)
+	{
+		if (id >= off.size())
+			off.resize((size_t)id + 1);
+		off[id] += by;
+	}
 };
 
 class expander_t {
 public:
-	expander_t(std::deque<token_t> input, const token_source_t* more)
-		: input_(std::move(input)), more_(more) {}
+	expander_t(std::deque<token_t> input, const token_source_t* more, line_expansion_t& line)
+		: input_(std::move(input)), more_(more), line_(line) {}
+	~expander_t()
+	{
+		for (const context_t& context : contexts_)
+			line_.turn(context.macro, -1);
+	}
+	expander_t(const expander_t&) = delete;
+	expander_t& operator=(const expander_t&) = delete;
 
 	void run(tokens_t& out)
 	{
 		while (!input_.empty()) {
-			token_t t = std::move(input_.front());
-			input_.pop_front();
-			const macro_t* m = t.kind == ident_token ? find_macro(t.text) : nullptr;
-			if (m == nullptr || hidden(t, m->id)) {
+			const macro_t* m;
+			token_t t = pop(&m);
+			if (m == nullptr || t.painted) {
 				out.push_back(std::move(t));
 				continue;
 			}
-			if (!m->function_like) {
-				std::vector<uint32_t> hide = t.hide;
-				add_hidden(hide, m->id);
-				invocation_t call{m, &t, {}, hide};
-				push_front(substitute(call));
-				continue;
-			}
-			if (!next_is_paren()) {
+			if (m->function_like && !next_is_paren()) {
 				out.push_back(std::move(t));
 				continue;
 			}
-			invocation_t call{m, &t, {}, {}};
-			token_t close = read_args(call);
-			std::set_intersection(t.hide.begin(), t.hide.end(), close.hide.begin(), close.hide.end(),
-				std::back_inserter(call.hide));
-			add_hidden(call.hide, m->id);
-			push_front(substitute(call));
+			invocation_t call{m, &t, {}};
+			if (m->function_like)
+				read_args(call);
+			push_front(substitute(call), call);
 		}
 	}
 
 private:
+	// The tokens of one expansion still to be read at the input's front.
+	struct context_t {
+		uint32_t macro;
+		size_t left;
+	};
+
 	std::deque<token_t> input_;
 	const token_source_t* more_;
+	line_expansion_t& line_;
+	std::vector<context_t> contexts_;
 	int depth_ = 0;
 
 	bool fill()
 	{
 		return more_ != nullptr && (*more_)(input_);
+	}
+
+	// The input's first token, and the macro it names (null for none).
+	// The expansions read to their end are left first, turning their
+	// macros on again; a token naming a macro still off is painted.
+	token_t pop(const macro_t** macro = nullptr)
+	{
+		while (!contexts_.empty() && contexts_.back().left == 0) {
+			line_.turn(contexts_.back().macro, -1);
+			contexts_.pop_back();
+		}
+		if (!contexts_.empty())
+			contexts_.back().left--;
+		token_t t = std::move(input_.front());
+		input_.pop_front();
+		const macro_t* m = t.kind == ident_token && !t.painted ? find_macro(t.text) : nullptr;
+		if (m != nullptr && line_.is_off(m->id))
+			t.painted = true;
+		if (macro != nullptr)
+			*macro = m;
+		return t;
 	}
 
 	bool next_is_paren()
@@ -265,13 +306,11 @@ private:
 			if (!fill())
 				preprocessor_error(call.name->line, "unterminated argument list invoking macro %s",
 					call.macro->name.c_str());
-		token_t t = std::move(input_.front());
-		input_.pop_front();
-		return t;
+		return pop();
 	}
 
-	// Collects the arguments up to the closing parenthesis, which it returns.
-	token_t read_args(invocation_t& call)
+	// Collects the arguments up to the closing parenthesis.
+	void read_args(invocation_t& call)
 	{
 		const macro_t& m = *call.macro;
 		take(call);  // '('
@@ -281,7 +320,7 @@ private:
 			token_t t = take(call);
 			if (t.is(")") && depth == 0) {
 				check_count(call);
-				return t;
+				return;
 			}
 			if (t.is("(")) {
 				depth++;
@@ -310,10 +349,18 @@ private:
 				m.name.c_str(), m.params.size(), given);
 	}
 
-	void push_front(tokens_t tokens)
+	// The expansion of call goes to the input's front, its macro off until
+	// it is read.
+	void push_front(tokens_t tokens, const invocation_t& call)
 	{
+		line_.produced += tokens.size();
+		if (line_.produced > most_tokens_of_a_line)
+			preprocessor_error(call.name->line,
+				"the macros of this line expand to more than %zu tokens", most_tokens_of_a_line);
 		input_.insert(input_.begin(), std::make_move_iterator(tokens.begin()),
 			std::make_move_iterator(tokens.end()));
+		contexts_.push_back({call.macro->id, tokens.size()});
+		line_.turn(call.macro->id, 1);
 	}
 
 	// An argument is expanded by an expander of its own, so invocations
@@ -325,7 +372,7 @@ private:
 		if (depth_ >= depth_limit)
 			preprocessor_error(call.name->line, "macro arguments nested more than %d deep", depth_limit);
 		tokens_t out;
-		expander_t inner(std::deque<token_t>(arg.begin(), arg.end()), nullptr);
+		expander_t inner(std::deque<token_t>(arg.begin(), arg.end()), nullptr, line_);
 		inner.depth_ = depth_ + 1;
 		inner.run(out);
 		return out;
@@ -344,6 +391,7 @@ private:
 	{
 		token_t& lhs = out.back();
 		lhs.text += rhs.front().text;
+		lhs.painted = false;  // a new token
 		if (!lhs.text.empty() && lhs.kind != ident_token && lhs.kind != number_token)
 			token_end(lhs.text.data(), lhs.text.data() + lhs.text.size(), lhs.kind);
 		out.insert(out.end(), rhs.begin() + 1, rhs.end());
@@ -403,8 +451,6 @@ private:
 		for (token_t& t : out) {
 			if (t.kind == placemarker_token)
 				continue;
-			for (uint32_t id : call.hide)
-				add_hidden(t.hide, id);
 			t.src = t.src_end = -1;
 			t.param = -1;
 			t.line = call.name->line;
@@ -428,7 +474,8 @@ private:
 
 void expand_macros(std::deque<token_t> input, const token_source_t* more, std::vector<token_t>& out)
 {
-	expander_t(std::move(input), more).run(out);
+	line_expansion_t line;
+	expander_t(std::move(input), more, line).run(out);
 }
 
 bool definition_text(const char* definition, std::string& text)

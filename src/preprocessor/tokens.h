@@ -53,13 +53,13 @@ const char* include_end(const char* p, const char* end);
 struct token_t {
 	token_kind kind;
 	bool space;            // white space before it
-	int16_t param = -1;    // in a macro body: the parameter it names
+	bool painted = false;  // named a macro while that macro expanded: never expands
+	int32_t param = -1;    // in a macro body: the parameter it names
 	int32_t line = 0;      // the line it was written on, or its use's
 	int32_t src = -1;      // for a token as written: its place in the line
 	int32_t src_end = -1;
 	int32_t prev_end = -1;  // for a token as written: where the one before it ends
 	std::string text;
-	std::vector<uint32_t> hide;  // macros that must not expand it, sorted
 
 	bool is(const char* punct) const { return kind == punct_token && text == punct; }
 };

@@ -176,3 +176,56 @@ TEST(Hostile, NulBytesInEveryKindOfLiteral)
 }
 
 }  // namespace
+
+// Macros that each name the next, a chain used many times in one line, a
+// definition of very many parameters (whose places no longer fit 16
+// bits) and a line whose macros double what they produce many times
+// over: each expands whole with its value, or the last is refused at its
+// line once it passes the bound, instead of taking gigabytes. Their time
+// is measured in bench/adversarial.py.
+TEST(Hostile, MacroChainsParametersAndBombs)
+{
+	const size_t scale = sanitized() ? 4 : 1;
+	auto chain = [](size_t length, const std::string& last) {
+		std::string text;
+		for (size_t i = 0; i < length; i++)
+			text += "#define A" + std::to_string(i) + " A" + std::to_string(i + 1) + "\n";
+		return text + "#define A" + std::to_string(length) + " " + last + "\n";
+	};
+	std::string used_20_times = chain(20000 / scale, "(int8)5,") + "resource(1) array {";
+	for (int i = 0; i < 20; i++)
+		used_20_times += " A0";
+	used_20_times += " (int8)6 };\n";
+	const size_t params = 320000 / scale;
+	std::string many = "#define F(";
+	for (size_t i = 0; i < params; i++)
+		many += (i ? ",p" : "p") + std::to_string(i);
+	many += ") p" + std::to_string(params - 1) + ", p70000\nresource(1) array { F(";
+	for (size_t i = 0; i < params; i++)
+		many += std::string(i ? "," : "") + (i == params - 1 ? "(int8)4" : i == 70000 ? "(int8)3" : "0");
+	many += ") };\n";
+	std::string bomb = "#define A0 1,\n";
+	for (int i = 1; i <= 24; i++)
+		bomb += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A"
+			+ std::to_string(i - 1) + "\n";
+	bomb += "resource(1) 1;\nresource(2) array { A24 0 };\n";
+	const struct {
+		const char* what;
+		std::string script;
+		std::string result;
+	} rows[] = {
+		{"a chain of 80000", chain(80000 / scale, "42") + "resource(1) A0;\n",
+			"'LONG' 1 4 \"\"\n  2a 00 00 00\n"},
+		{"a chain used 20 times", used_20_times,
+			"'RAWT' 1 21 \"\"\n  05 05 05 05 05 05 05 05 05 05 05 05 05 05 05 05 05 05 05 05 06\n"},
+		{"320000 parameters", many, "'RAWT' 1 2 \"\"\n  04 03\n"},
+		{"a line doubled 24 times", bomb,
+			"QUOR_COMPILE_ERR test.script:27: the macros of this line expand to more than 1000000 "
+			"tokens"},
+	};
+	for (const auto& row : rows) {
+		SCOPED_TRACE(row.what);
+		CompileResult result = compile_text(row.script, {}, QUOR_PREPROCESS);
+		EXPECT_EQ(result.status == 0 ? result.listing : result.error, row.result);
+	}
+}
