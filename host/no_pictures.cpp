@@ -8,4 +8,9 @@ std::string describe_picture(uint32_t, const void*, size_t)
 	return "";
 }
 
+bool identify_picture(uint32_t, const void*, size_t, quor_picture_info*)
+{
+	return false;
+}
+
 }  // namespace quor

@@ -18,6 +18,11 @@ std::string describe_picture(const quor_picture_info& info)
 	return "";
 }
 
+bool identify_picture(uint32_t type, const void* data, size_t size, quor_picture_info* info)
+{
+	return quor_identify_picture(type, data, size, info) != QUOR_PICTURE_NONE;
+}
+
 std::string describe_picture(uint32_t type, const void* data, size_t size)
 {
 	quor_picture_info info;

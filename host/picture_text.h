@@ -18,6 +18,23 @@ std::string describe_picture(uint32_t type, const void* data, size_t size);
 // The same words for what quor_identify_picture found.
 std::string describe_picture(const quor_picture_info& info);
 
+// What picture the bytes are, as quor_identify_picture says; false for
+// none (and always in a command built without the picture library).
+bool identify_picture(uint32_t type, const void* data, size_t size, quor_picture_info* info);
+
+// A picture's kind in the words of the listings and indexes programs read:
+// "icon", "vector icon", "bitmap" or "image"; null for none.
+inline const char* picture_kind_name(int kind)
+{
+	switch (kind) {
+		case QUOR_PICTURE_ICON: return "icon";
+		case QUOR_PICTURE_VECTOR_ICON: return "vector icon";
+		case QUOR_PICTURE_BITMAP: return "bitmap";
+		case QUOR_PICTURE_IMAGE: return "image";
+	}
+	return nullptr;
+}
+
 }  // namespace quor
 
 #endif

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "picture_text.h"
 #include "quor.h"
 
 namespace quor {
@@ -161,6 +162,23 @@ void write_value(json_writer& json, const std::string& kind, const uint8_t* byte
 	}
 }
 
+// "kind", "width" and "height" of a picture (the size where it is known:
+// an image file's format may not say).
+void write_picture(json_writer& json, uint32_t type, const void* data, size_t size)
+{
+	quor_picture_info info;
+	if (!identify_picture(type, data, size, &info))
+		return;
+	json.key("kind");
+	json.value(picture_kind_name(info.kind));
+	if (info.width <= 0)
+		return;
+	json.key("width");
+	json.value((int64_t)info.width);
+	json.key("height");
+	json.value((int64_t)info.height);
+}
+
 // The four characters when all are printable, as -l shows them without
 // the quotes; else 0x and eight hex digits.
 std::string type_code_text(uint32_t type)
@@ -212,6 +230,7 @@ void write_resource_json(json_writer& json, const std::string& file, uint32_t ty
 		json.key("value");
 		write_value(json, kind, bytes, size);
 	}
+	write_picture(json, type, data, size);
 	json.end_object();
 }
 

@@ -4,7 +4,7 @@
 // "type" is the built-in type the resource is (null for none), "layout"
 // the message layout of a value that is one, and "value", only where the
 // resource is one of the application's records or a string, what it
-// holds.
+// holds; a picture adds "kind", "width" and "height".
 #ifndef QUOR_HOST_RESOURCE_JSON_H
 #define QUOR_HOST_RESOURCE_JSON_H
 

@@ -126,5 +126,32 @@ TEST_F(JsonListingTest, OneArrayForAllFilesWithSelectionAndFailures)
 	EXPECT_EQ(raw, "[]\n");
 }
 
+TEST_F(JsonListingTest, PicturesSayWhatTheyAreAndTheirSize)
+{
+	const std::string data_dir = std::string(QUOR_TEST_DIR) + "/data";
+	write("icon01.ncif", read_file(data_dir + "/icons/icon01.ncif"));
+	write("shot.png", read_file(data_dir + "/icons/icon01.png"));
+	write("app.script",
+		"resource vector_icon import \"icon01.ncif\";\n"
+		"resource(2, \"shot\") #'PNG ' import \"shot.png\";\n"
+		"resource large_icon array { $\"00\" };\n"
+		"resource(3) #'VICN' $\"6E63696601\";\n");
+	ASSERT_EQ(run({"--raw-imports", "-w", "-o", "app.rsrc", "app.script"}).status, 0);
+	EXPECT_EQ(listed({"app.rsrc", data_dir + "/bitmaps/toolbar.rsrc", "--only", "VICN,PNG ,ICON,BBMP:21"}),
+		"{\"file\": \"app.rsrc\", \"height\": 64, \"id\": 101, \"kind\": \"vector icon\","
+		" \"layout\": null, \"name\": \"BEOS:ICON\", \"size\": 562, \"type\": \"vector_icon\","
+		" \"type_code\": \"VICN\", \"width\": 64}\n"
+		"{\"file\": \"app.rsrc\", \"height\": 128, \"id\": 2, \"kind\": \"image\", \"layout\": null,"
+		" \"name\": \"shot\", \"size\": 15222, \"type\": null, \"type_code\": \"PNG \", \"width\": 128}\n"
+		"{\"file\": \"app.rsrc\", \"height\": 32, \"id\": 101, \"kind\": \"icon\", \"layout\": null,"
+		" \"name\": \"BEOS:L:STD_ICON\", \"size\": 1024, \"type\": \"large_icon\", \"type_code\": \"ICON\","
+		" \"width\": 32}\n"
+		"{\"file\": \"app.rsrc\", \"id\": 3, \"layout\": null, \"name\": \"\", \"size\": 5,"
+		" \"type\": \"vector_icon\", \"type_code\": \"VICN\"}\n"
+		"{\"file\": \"" + data_dir + "/bitmaps/toolbar.rsrc\", \"height\": 32, \"id\": 21,"
+		" \"kind\": \"bitmap\", \"layout\": \"1BOF\", \"name\": \"BMP:SENDMESSAGE\", \"size\": 1171,"
+		" \"type\": null, \"type_code\": \"BBMP\", \"width\": 32}\n");
+}
+
 }  // namespace
 }  // namespace quor_test
