@@ -419,6 +419,8 @@ struct importer {
 		icon_matrix to_local = multiply(scaling(space.scale, space.scale),
 			translation(-space.origin_x, -space.origin_y));
 		transform_path(outline, to_local);
+		if (!encloses_area(outline))
+			return;
 		if (s.evenodd && !make_evenodd_nonzero(outline))
 			report.warn_once(e, "an even-odd fill of a path that crosses itself drawn nonzero");
 		icon_shape shape;

@@ -129,6 +129,21 @@ bool make_evenodd_nonzero(svg_path& path)
 	return !any_crossing(outlines);
 }
 
+// (A figure of eight has no area by its signed sum: the triangles of a fan
+// from its first point count each by its size.)
+bool encloses_area(const svg_path& path)
+{
+	for (const svg_subpath& sub : path) {
+		if (sub.points.size() < 4)
+			continue;
+		polygon p = flatten(sub);
+		for (size_t i = 1; i + 1 < p.size(); i++)
+			if (std::fabs(cross(p[0], p[i], p[i + 1])) > 1e-9)
+				return true;
+	}
+	return false;
+}
+
 std::vector<icon_path> icon_paths(const svg_path& path, bool filled)
 {
 	std::vector<icon_path> out;

@@ -17,6 +17,10 @@ namespace quor::images {
 // themselves or each other, where no turning mends it.
 bool make_evenodd_nonzero(svg_path& path);
 
+// Whether a fill of the path covers anything: not when every sub-path is
+// a line, or a point.
+bool encloses_area(const svg_path& path);
+
 // The icon's paths: a filled one closed (straight back to its start
 // where SVG closes it so), a stroked one closed only where SVG closed it.
 std::vector<icon_path> icon_paths(const svg_path& path, bool filled);
