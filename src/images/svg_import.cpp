@@ -132,9 +132,13 @@ struct importer {
 
 	explicit importer(const svg_document& d) : document(d), being_drawn(d.elements.size())
 	{
-		for (size_t i = 0; i < d.elements.size(); i++)
-			if (const std::string* id = d.elements[i].attribute("id"))
+		for (size_t i = 0; i < d.elements.size(); i++) {
+			const svg_element& e = d.elements[i];
+			if (const std::string* id = e.attribute("id"))
 				ids.emplace(*id, i);
+			if (e.name == "style" && e.text.find_first_not_of(" \t\r\n") != std::string::npos)
+				report.warn_once(e, "style sheets left out (presentation attributes and style are read)");
+		}
 	}
 
 	svg_references references()
@@ -477,6 +481,7 @@ svg_import_result import_svg(const uint8_t* data, size_t size)
 	case svg_reading::NOT_XML:
 		return result;
 	case svg_reading::NOT_SVG:
+		result.error.message += ": its bytes are imported as they are";
 		result.warnings.push_back(result.error);
 		result.error = svg_problem();
 		return result;

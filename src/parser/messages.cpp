@@ -122,7 +122,7 @@ data_t import_data(char* name)
 	}
 	file.Unset();
 	record_opened_file(path);
-	note_import(d, name);
+	note_import(d, name, path);
 	free_mem(name);
 	return d;
 }

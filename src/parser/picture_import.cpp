@@ -1,5 +1,5 @@
 // Imported pictures: a PNG imported as a palette icon becomes its palette
-// indices. This is the one place that gives an import of a type code more
+// indices, an SVG file imported as a vector icon the icon that draws it. This is the one place that gives an import of a type code more
 // meaning than the file's bytes: a new conversion is one more case of
 // convert_import.
 #include "parser/picture_import.h"
@@ -15,6 +15,7 @@
 #include "base/state.h"
 #include "base/warning.h"
 #include "images/images.h"
+#include "images/svg_import.h"
 
 namespace quor {
 
@@ -25,6 +26,7 @@ struct noted_import {
 	uint32_t size = 0;
 	std::string name;
 	std::string file;
+	std::string path;	// the imported file as found
 	int32_t line = 0;
 	int32_t column = 0;
 };
@@ -120,6 +122,31 @@ data_t palette_icon(const icon_size& icon, const data_t& png)
 	return d;
 }
 
+// The vector icon that draws an SVG file; the file's bytes when it is no
+// SVG. What the SVG says is told at its own lines, the error with a note
+// at the import.
+data_t vector_icon(const data_t& file)
+{
+	images::svg_import_result svg =
+		images::import_svg(static_cast<const uint8_t*>(file.ptr), file.size);
+	const char* path = last_import.path.c_str();
+	for (const images::svg_problem& w : svg.warnings)
+		warn_at(path, w.line, w.column, "%s", w.message.c_str());
+	if (svg.status == images::svg_import_status::FAILED) {
+		record_error(QUOR_COMPILE_ERR, path, svg.error.line, svg.error.column,
+			svg.error.message.c_str());
+		record_note(last_import.file.c_str(), last_import.line, last_import.column,
+			"imported as a vector icon here");
+		abort_compile();
+	}
+	if (svg.status == images::svg_import_status::NOT_SVG)
+		return file;
+	data_t d = make_data((uint32_t)svg.icon.size(), file.type);
+	memcpy(d.ptr, svg.icon.data(), svg.icon.size());
+	free_mem(file.ptr);
+	return d;
+}
+
 bool is_noted_import(const data_t& d)
 {
 	return last_import.ptr != nullptr && d.ptr == last_import.ptr && d.size == last_import.size;
@@ -127,13 +154,14 @@ bool is_noted_import(const data_t& d)
 
 }  // namespace
 
-void note_import(const data_t& d, const char* name)
+void note_import(const data_t& d, const char* name, const char* path)
 {
 	if ((flags & QUOR_CONVERT_IMPORTS) == 0)
 		return;
 	last_import.ptr = d.ptr;
 	last_import.size = d.size;
 	last_import.name = name;
+	last_import.path = path;
 	last_import.file = lexfile;
 	last_import.line = yylineno;
 	last_import.column = token_column();
@@ -144,6 +172,8 @@ data_t convert_import(uint32_t code, data_t d)
 	if (!is_noted_import(d))
 		return d;
 	forget_import();
+	if (code == VECTOR_ICON_TYPE)
+		return vector_icon(d);
 	const icon_size* icon = icon_of(code);
 	if (icon == nullptr || !images::is_png(static_cast<const uint8_t*>(d.ptr), d.size))
 		return d;

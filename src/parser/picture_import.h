@@ -11,10 +11,10 @@
 
 namespace quor {
 
-// Remembers d as the import just read, named name in the script, at the
-// scanner's place (the file name's string), so that the resource or type
-// it goes into unchanged can convert it.
-void note_import(const data_t& d, const char* name);
+// Remembers d as the import just read, named name in the script and found
+// at path, at the scanner's place (the file name's string), so that the
+// resource or type it goes into unchanged can convert it.
+void note_import(const data_t& d, const char* name, const char* path);
 
 // d as a resource or type of code holds it: converted when d is the import
 // noted last and untouched and the bit is set; otherwise d as it is.

@@ -72,7 +72,7 @@ TEST(SvgImport, BadFilesGiveAnErrorOrWarningAtTheirLine)
 		{"an entity bomb", bomb, svg_import_status::FAILED, 15,
 			"limit on input amplification factor (from DTD and entities) breached"},
 		{"a root that is not svg", "<?xml version=\"1.0\"?>\n\n<html><svg/></html>",
-			svg_import_status::NOT_SVG, 3, "the root element is html, not svg"},
+			svg_import_status::NOT_SVG, 3, "the root element is html, not svg: its bytes are imported as they are"},
 		{"100,000 shapes", head + repeated("<rect width=\"1\" height=\"1\"/>\n", 100000) + "</svg>",
 			svg_import_status::FAILED, 257, "more than 255 shapes"},
 		{"100,000 nested groups", nested, svg_import_status::FAILED, 258,
@@ -149,10 +149,12 @@ TEST(SvgImport, LeavesOutWhatTheIconCannotHoldWithOneWarningPerKind)
 		"<linearGradient id=\"s\" spreadMethod=\"reflect\"><stop/><stop offset=\"1\"/></linearGradient>\n"
 		"<rect width=\"9\" height=\"9\" fill=\"url(#r)\"/><rect width=\"9\" height=\"9\" fill=\"url(#s)\"/>\n"
 		"<circle r=\"9\" transform=\"rotate(\"/>\n"
+		"<style>rect { fill: red }</style><style> </style>\n"
 		"</svg>";
 	svg_import_result r = import(svg);
 	ASSERT_EQ(r.status, svg_import_status::CONVERTED);
 	EXPECT_EQ(warnings_of(r),
+		"17: style sheets left out (presentation attributes and style are read)\n"
 		"2: text left out of the vector icon\n"
 		"4: images left out of the vector icon\n"
 		"5: filters left out of the vector icon\n"
