@@ -71,8 +71,9 @@ void XMLCALL start_element(void* context, const char* name, const char** attribu
 		state.problem->line = (int)XML_GetCurrentLineNumber(state.parser);
 		state.problem->column = (int)XML_GetCurrentColumnNumber(state.parser) + 1;
 		const char* local = std::strrchr(name, SEPARATOR);
-		state.problem->message = std::string("the root element is ")
-			+ (local != nullptr ? local + 1 : name) + ", not svg";
+		std::string root = local != nullptr ? local + 1 : name;
+		state.problem->message = root == "svg" ? "the root element svg is not in SVG's namespace"
+			: "the root element is " + root + ", not svg";
 		XML_StopParser(state.parser, XML_FALSE);
 		return;
 	}
@@ -97,7 +98,9 @@ void XMLCALL end_element(void* context, const char*)
 	reader_state& state = *static_cast<reader_state*>(context);
 	if (state.foreign_depth > 0 && --state.foreign_depth > 0)
 		return;
-	state.open.pop_back();
+	// (Expat ends an empty root tag even after it was told to stop there.)
+	if (!state.open.empty())
+		state.open.pop_back();
 }
 
 void XMLCALL character_data(void* context, const char* text, int length)

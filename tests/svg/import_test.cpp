@@ -73,6 +73,8 @@ TEST(SvgImport, BadFilesGiveAnErrorOrWarningAtTheirLine)
 			"limit on input amplification factor (from DTD and entities) breached"},
 		{"a root that is not svg", "<?xml version=\"1.0\"?>\n\n<html><svg/></html>",
 			svg_import_status::NOT_SVG, 3, "the root element is html, not svg: its bytes are imported as they are"},
+		{"an empty root of another namespace", "<svg xmlns=\"http://example.com/s\"/>",
+			svg_import_status::NOT_SVG, 1, "the root element svg is not in SVG's namespace: its bytes are imported as they are"},
 		{"100,000 shapes", head + repeated("<rect width=\"1\" height=\"1\"/>\n", 100000) + "</svg>",
 			svg_import_status::FAILED, 257, "more than 255 shapes"},
 		{"100,000 nested groups", nested, svg_import_status::FAILED, 258,
