@@ -1,5 +1,6 @@
 // The exported interface: lists, option word, error-state clearing and the
 // include-directory search.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -65,6 +66,32 @@ TEST_F(Interface, NullNamesAreRefused)
 	EXPECT_EQ(quor_add_include_dir(nullptr), (status_t)0x80000005);
 	EXPECT_TRUE(quor::input_files.empty());
 	EXPECT_TRUE(quor::include_dirs.empty());
+}
+
+TEST_F(Interface, AnInputAddedUnderANameIsKnownByIt)
+{
+	TempDir dir;
+	write_file(dir.file("copy.script"), "resource(1) 1;\n#include \"defs.h\"\n");
+	write_file(dir.file("defs.h"), "resource(2) 2;\n");
+	ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+	write_file(dir.file("sub/defs.h"), "resource(2) nope;\n");
+	EXPECT_EQ(quor_add_input_file_as(dir.file("copy.script").c_str(), ""), (status_t)0x80000005);
+	EXPECT_EQ(quor_add_input_file_as(dir.file("copy.script").c_str(), nullptr), (status_t)0x80000005);
+	EXPECT_TRUE(quor::input_files.empty());
+	ASSERT_EQ(quor_add_input_file_as(dir.file("copy.script").c_str(), "sub/shown.script"), 0);
+	ASSERT_EQ(quor::input_files.size(), 1u);
+	EXPECT_STREQ(quor::input_files[0], dir.file("copy.script").c_str());
+	// The include is looked for beside the name, not beside the file.
+	quor_set_flags(QUOR_LOCAL_INCLUDES);
+	status_t status = in_directory(dir.path(), [&] { return quor_compile("out.rsrc"); });
+	EXPECT_EQ(status, QUOR_COMPILE_ERR);
+	EXPECT_EQ(error_line(), "QUOR_COMPILE_ERR sub/defs.h:1: unknown define nope");
+	quor_free_input_files();
+	EXPECT_TRUE(quor::input_names.empty());
+	// Added again without a name, the path is its name.
+	quor_add_input_file(dir.file("missing.script").c_str());
+	EXPECT_EQ(quor_compile(dir.file("out.rsrc").c_str()), QUOR_FILE_NOT_FOUND);
+	EXPECT_EQ(std::string(quor_err_file), dir.file("missing.script"));
 }
 
 TEST_F(Interface, FreeingKeepsTheErrorStateAndAddingClearsIt)
