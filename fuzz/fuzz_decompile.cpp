@@ -1,5 +1,6 @@
 // Fuzzes the decompiler: each input is one resource file, decompiled in a
-// private folder into a script and a header of symbolic ids.
+// private folder into a script and a header of symbolic ids, every message
+// as a message whatever its type code, as the command writes them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	write_bytes(input_path, data, size);
 	quor_add_input_file(input_path.c_str());
-	quor_set_flags(QUOR_SAVE_NAMES);
+	quor_set_flags(QUOR_SAVE_NAMES | QUOR_ANY_TYPE_MESSAGES);
 	status_t status = quor_decompile(script_path.c_str());
 	quor_free_input_files();
 	quor_set_flags(0);

@@ -10,6 +10,7 @@ root = os.getcwd()
 quor = sys.argv[1]
 corpus = os.path.join(root, "fuzz", "corpus")
 platform = os.path.join(root, "tests", "data", "platform")
+bitmaps = os.path.join(root, "tests", "data", "bitmaps")
 LIMIT = 64 * 1024
 
 def put(target, data, name=None):
@@ -93,9 +94,10 @@ with tempfile.TemporaryDirectory() as tmp:
 			stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 		if run.returncode == 0 and os.path.getsize(out) <= LIMIT:
 			rsrc.append(open(out, "rb").read())
-for f in sorted(os.listdir(platform)):
-	if f.endswith(".rsrc"):
-		rsrc.append(open(os.path.join(platform, f), "rb").read())
+for folder in (platform, bitmaps):
+	for f in sorted(os.listdir(folder)):
+		if f.endswith(".rsrc"):
+			rsrc.append(open(os.path.join(folder, f), "rb").read())
 for data in rsrc:
 	put("decompile", data)
 	put("read_resources", data)
