@@ -18,12 +18,17 @@ set(QUOR_PICTURE_READING_SOURCES
   src/pictures/image_formats.cpp
   src/pictures/identify.cpp
   src/pictures/work_budget.cpp
-  src/pictures/svg_writer.cpp)
+  src/pictures/svg_writer.cpp
+  src/pictures/gradient.cpp
+  src/pictures/raster.cpp)
 set(QUOR_PICTURE_DRAWING_SOURCES
+  src/pictures/drawing.cpp
+  src/pictures/output.cpp
   src/pictures/interface.cpp)
 
 add_library(quor_picture_reading OBJECT ${QUOR_PICTURE_READING_SOURCES})
 quor_module(quor_picture_reading)
+target_link_libraries(quor_picture_reading PUBLIC quor_images)
 add_library(quor_picture_drawing OBJECT ${QUOR_PICTURE_DRAWING_SOURCES})
 quor_module(quor_picture_drawing)
 target_link_libraries(quor_picture_drawing PUBLIC PkgConfig::CAIRO)

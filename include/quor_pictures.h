@@ -52,7 +52,8 @@ typedef struct quor_picture_report {
 	char warning[QUOR_PICTURE_TEXT_SIZE]; /* what was drawn otherwise or left out; empty when nothing */
 } quor_picture_report;
 
-/* Bytes made by the library; free them with quor_free_picture_bytes. */
+/* Bytes made by the library, followed by a NUL that size does not count
+ * (so that an SVG is a C string); free them with quor_free_picture_bytes. */
 typedef struct quor_picture_bytes {
 	uint8_t* data;
 	size_t size;

@@ -46,8 +46,10 @@ void identify_image(const uint8_t* data, size_t size, picture_t* p)
 	p->refused = !read_image_file(data, size, &p->image, &p->why);
 	p->width = p->image.width;
 	p->height = p->image.height;
-	if (!p->refused)
-		p->why = std::string("its ") + p->image.format + " file is kept as it is";
+	// A PNG file is drawn through the PNG reader; the others are only kept.
+	p->drawable = !p->refused && std::string(p->image.format) == "PNG";
+	if (!p->refused && !p->drawable)
+		p->why = std::string("its ") + p->image.format + " file is kept as it is, not drawn";
 }
 
 }  // namespace

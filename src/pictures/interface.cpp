@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "quor_pictures.h"
+#include "pictures/output.h"
 #include "pictures/picture.h"
 #include "pictures/svg.h"
 
@@ -74,16 +75,18 @@ bool is_size(int64_t pixels)
 	return pixels >= 1 && pixels <= QUOR_PICTURE_MAX_PIXELS;
 }
 
-// Hands the bytes over in memory the caller frees with free().
-int give_bytes(const std::string& bytes, quor_picture_bytes* out, quor_picture_report* report)
+// Hands the bytes over, a NUL after them, in memory the caller frees with
+// quor_free_picture_bytes.
+int give_bytes(const void* bytes, size_t size, quor_picture_bytes* out, quor_picture_report* report)
 {
-	out->data = (uint8_t*)malloc(bytes.size() ? bytes.size() : 1);
+	out->data = (uint8_t*)malloc(size + 1);
 	if (out->data == nullptr) {
 		report_error(report, "out of memory");
 		return -1;
 	}
-	memcpy(out->data, bytes.data(), bytes.size());
-	out->size = bytes.size();
+	memcpy(out->data, bytes, size);
+	out->data[size] = 0;
+	out->size = size;
 	return 0;
 }
 
@@ -97,6 +100,50 @@ int quor_identify_picture(uint32_t type, const void* data, size_t size, quor_pic
 	if (info)
 		fill_info(p, info);
 	return p.refused ? QUOR_PICTURE_NONE : kind_number(p.kind);
+}
+
+int quor_draw_picture(uint32_t type, const void* data, size_t size, int32_t width, int32_t height,
+	uint8_t* rgba, quor_picture_report* report)
+{
+	clear_report(report);
+	if (!is_size(width) || !is_size(height))
+		return report_error(report, "the size " + std::to_string(width) + " x " + std::to_string(height)
+			+ " is not one of 1 to " + std::to_string(QUOR_PICTURE_MAX_PIXELS) + " pixels a side"), -1;
+	if (rgba == nullptr)
+		return report_error(report, "no pixels to draw into were given"), -1;
+	const uint8_t* bytes = (const uint8_t*)data;
+	size = data ? size : 0;
+	picture_t p = identify_picture(type, bytes, size);
+	std::string warning, why;
+	if (!draw_picture(p, bytes, size, width, height, rgba, &warning, &why)) {
+		memset(rgba, 0, (size_t)width * height * 4);
+		return report_error(report, why), -1;
+	}
+	if (report)
+		copy_text(report->warning, sizeof report->warning, warning);
+	return 0;
+}
+
+int quor_picture_png(uint32_t type, const void* data, size_t size, int32_t pixels,
+	quor_picture_bytes* out, quor_picture_report* report)
+{
+	clear_report(report);
+	if (out == nullptr)
+		return report_error(report, "no place for the PNG was given"), -1;
+	*out = quor_picture_bytes{nullptr, 0};
+	const uint8_t* bytes = (const uint8_t*)data;
+	size = data ? size : 0;
+	picture_t p = identify_picture(type, bytes, size);
+	if (p.kind == picture_kind::vector_icon && !is_size(pixels))
+		return report_error(report, "the size " + std::to_string(pixels) + " is not one of 1 to "
+			+ std::to_string(QUOR_PICTURE_MAX_PIXELS) + " pixels"), -1;
+	std::vector<uint8_t> png;
+	std::string warning, why;
+	if (!write_picture_png(p, bytes, size, pixels, &png, &warning, &why))
+		return report_error(report, why), -1;
+	if (report)
+		copy_text(report->warning, sizeof report->warning, warning);
+	return give_bytes(png.data(), png.size(), out, report);
 }
 
 int quor_vector_icon_svg(const void* data, size_t size, int32_t pixels, quor_picture_bytes* out,
@@ -114,7 +161,7 @@ int quor_vector_icon_svg(const void* data, size_t size, int32_t pixels, quor_pic
 	if (!read_vector_icon((const uint8_t*)data, data ? size : 0, &icon, &why)
 		|| !write_vector_icon_svg(icon, pixels, &svg, &why))
 		return report_error(report, why), -1;
-	return give_bytes(svg, out, report);
+	return give_bytes(svg.data(), svg.size(), out, report);
 }
 
 void quor_free_picture_bytes(quor_picture_bytes* bytes)

@@ -1,7 +1,9 @@
 // The bound on one drawing's work: a vector icon whose drawn shapes hold
 // more curve segments than max_segments, or whose segments (their control
 // polygons, and the pen of a stroke or contour at each) run longer than
-// max_length_pixels at the size drawn, is refused, whatever its bytes ask.
+// max_length_pixels at the size drawn, is refused, whatever its bytes ask;
+// so is one whose diamond and conic gradients cover more than
+// max_gradient_pixels.
 // Real icons hold a few thousand segments at most.
 #ifndef QUOR_PICTURES_WORK_BUDGET_H
 #define QUOR_PICTURES_WORK_BUDGET_H
@@ -15,6 +17,8 @@ namespace quor::pictures {
 
 constexpr size_t max_segments = 100000;
 constexpr double max_length_pixels = 1 << 26;
+// Pixels of the gradients computed pixel by pixel, over all shapes.
+constexpr size_t max_gradient_pixels = 1 << 26;
 
 // The segments of one path: one between each two points, and one back to
 // the first of a closed path.

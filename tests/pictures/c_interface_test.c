@@ -80,6 +80,45 @@ static void identify_icons_and_images(void)
 	CHECK(quor_identify_picture(vector_type, NULL, 0, NULL) == QUOR_PICTURE_NONE);
 }
 
+static void draw_and_write(const unsigned char* icon, size_t size)
+{
+	static unsigned char mini[256];
+	static uint8_t rgba[128 * 128 * 4];
+	quor_picture_report report;
+	quor_picture_bytes bytes;
+	int i, painted = 0;
+	CHECK(quor_draw_picture(vector_type, icon, size, 128, 128, rgba, &report) == 0);
+	CHECK(report.error[0] == '\0' && report.warning[0] == '\0');
+	for (i = 0; i < 128 * 128; i++)
+		painted += rgba[4 * i + 3] != 0;
+	CHECK(painted > 1000 && painted < 128 * 128);
+	CHECK(quor_draw_picture(vector_type, icon, size, 0, 128, rgba, &report) == -1);
+	CHECK(strstr(report.error, "is not one of 1 to 4096") != NULL);
+	CHECK(quor_draw_picture(vector_type, icon, size - 1, 16, 16, rgba, &report) == -1);
+	CHECK(strstr(report.error, "ends inside shape 2") != NULL);
+	/* A mini icon of index 255 everywhere is transparent at any size. */
+	memset(mini, 255, sizeof mini);
+	CHECK(quor_draw_picture(mini_icon_type, mini, sizeof mini, 40, 20, rgba, NULL) == 0);
+	CHECK(rgba[3] == 0 && rgba[(40 * 20 - 1) * 4 + 3] == 0);
+
+	CHECK(quor_picture_png(vector_type, icon, size, 48, &bytes, &report) == 0);
+	CHECK(bytes.size > 8 && memcmp(bytes.data, "\x89PNG", 4) == 0);
+	quor_free_picture_bytes(&bytes);
+	CHECK(bytes.data == NULL && bytes.size == 0);
+	CHECK(quor_picture_png(mini_icon_type, mini, sizeof mini, 0, &bytes, &report) == 0);
+	CHECK(bytes.size > 8 && bytes.data[25] == 3); /* colour type 3: indexed */
+	quor_free_picture_bytes(&bytes);
+	CHECK(quor_picture_png(0x43535452, "text", 5, 64, &bytes, &report) == -1);
+	CHECK(strcmp(report.error, "it is no picture") == 0 && bytes.data == NULL);
+
+	CHECK(quor_vector_icon_svg(icon, size, 64, &bytes, &report) == 0);
+	CHECK(bytes.size > 100 && bytes.data[bytes.size] == '\0');
+	CHECK(strstr((const char*)bytes.data, "viewBox=\"0 0 64 64\"") != NULL);
+	quor_free_picture_bytes(&bytes);
+	CHECK(quor_vector_icon_svg(mini, sizeof mini, 64, &bytes, &report) == -1);
+	CHECK(strcmp(report.error, "it does not begin with \"ncif\"") == 0);
+}
+
 int main(int argc, char** argv)
 {
 	size_t size;
@@ -92,6 +131,7 @@ int main(int argc, char** argv)
 	icon = read_file(argv[1], "icons/icon03.ncif", &size);
 	identify_vector_icon(icon, size);
 	identify_icons_and_images();
+	draw_and_write(icon, size);
 	quor_free_picture_bytes(&none);
 	quor_free_picture_bytes(NULL);
 	free(icon);

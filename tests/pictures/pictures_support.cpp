@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -95,6 +96,109 @@ bool decode_png_file(const std::string& bytes, rgba_image_t* image)
 	bool ok = png_image_finish_read(&png, nullptr, image->rgba.data(), 0, nullptr);
 	png_image_free(&png);
 	return ok;
+}
+
+std::string float24(float value)
+{
+	if (value == 0)
+		return std::string(3, '\0');
+	uint32_t bits;
+	memcpy(&bits, &value, 4);
+	uint32_t sign = bits >> 31, exponent = (bits >> 23 & 0xFF) - 127 + 32, mantissa = (bits >> 6) & 0x1FFFF;
+	uint32_t v = sign << 23 | (exponent & 0x3F) << 17 | mantissa;
+	return std::string{(char)(v >> 16), (char)(v >> 8), (char)v};
+}
+
+std::string matrix24(float a, float b, float c, float d, float tx, float ty)
+{
+	return float24(a) + float24(b) + float24(c) + float24(d) + float24(tx) + float24(ty);
+}
+
+std::string coordinate(double value)
+{
+	unsigned v = (unsigned)std::lround((value + 128) * 102);
+	return std::string{(char)(0x80 | v >> 8), (char)(v & 0xFF)};
+}
+
+std::string polygon(const std::vector<std::pair<double, double>>& points, bool closed)
+{
+	std::string b{(char)(closed ? 0x0A : 0x08), (char)points.size()};
+	for (const auto& p : points)
+		b += coordinate(p.first) + coordinate(p.second);
+	return b;
+}
+
+std::string vector_icon(const std::vector<std::string>& styles, const std::vector<std::string>& paths,
+	const std::vector<std::string>& shapes)
+{
+	std::string b = "ncif";
+	for (const std::vector<std::string>* list : {&styles, &paths, &shapes}) {
+		b += (char)list->size();
+		for (const std::string& item : *list)
+			b += item;
+	}
+	return b;
+}
+
+std::string shape(uint8_t style, const std::vector<uint8_t>& paths, uint8_t flags, const std::string& tail)
+{
+	std::string b{(char)10, (char)style, (char)paths.size()};
+	for (uint8_t p : paths)
+		b += (char)p;
+	return b + (char)flags + tail;
+}
+
+namespace {
+
+struct memory_reader_t {
+	const std::string* bytes;
+	size_t at;
+};
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t count)
+{
+	memory_reader_t* r = (memory_reader_t*)png_get_io_ptr(png);
+	if (r->at + count > r->bytes->size())
+		png_error(png, "cut short");
+	memcpy(out, r->bytes->data() + r->at, count);
+	r->at += count;
+}
+
+}  // namespace
+
+bool decode_indexed_png(const std::string& bytes, indexed_png_t* image)
+{
+	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png_create_info_struct(png);
+	memory_reader_t reader{&bytes, 0};
+	std::vector<png_bytep> rows;
+	if (setjmp(png_jmpbuf(png))) {
+		png_destroy_read_struct(&png, &info, nullptr);
+		return false;
+	}
+	png_set_read_fn(png, &reader, read_from_memory);
+	png_read_info(png, info);
+	bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE
+		&& png_get_bit_depth(png, info) == 8 && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+	if (indexed) {
+		image->width = (int)png_get_image_width(png, info);
+		image->height = (int)png_get_image_height(png, info);
+		png_colorp palette;
+		int entries = 0;
+		png_get_PLTE(png, info, &palette, &entries);
+		for (int i = 0; i < entries; i++)
+			image->palette.insert(image->palette.end(), {palette[i].red, palette[i].green, palette[i].blue});
+		png_bytep alpha;
+		int alphas = 0;
+		if (png_get_tRNS(png, info, &alpha, &alphas, nullptr))
+			image->transparency.assign(alpha, alpha + alphas);
+		image->indices.resize((size_t)image->width * image->height);
+		for (int y = 0; y < image->height; y++)
+			rows.push_back(&image->indices[(size_t)y * image->width]);
+		png_read_image(png, rows.data());
+	}
+	png_destroy_read_struct(&png, &info, nullptr);
+	return indexed;
 }
 
 double mean_difference(const rgba_image_t& a, const rgba_image_t& b)

@@ -1,0 +1,149 @@
+// Palette icons and archived bitmaps: every pixel of the PNG written for
+// each one of the fixtures against its bytes, through the palette and the
+// colour-space rules; and pixels scaled without smoothing.
+#include <gtest/gtest.h>
+
+#include "images/images.h"
+#include "pictures/output.h"
+#include "pictures/picture.h"
+#include "pictures_support.h"
+
+using namespace quor::pictures;
+using namespace pictures_test;
+
+namespace {
+
+struct fixture_picture_t {
+	std::string where;
+	resource_t resource;
+	picture_t picture;
+};
+
+// Every palette icon and bitmap of the fixture files.
+std::vector<fixture_picture_t> fixture_pictures()
+{
+	std::vector<fixture_picture_t> all;
+	for (const char* file : {"platform/Clock.rsrc", "platform/CrayonPicker.rsrc", "platform/HelloWorld-ppc.rsrc",
+			"platform/MediaPlayer.rsrc", "platform/letters_addon.rsrc", "bitmaps/toolbar.rsrc", "bitmaps/chorus.rsrc"}) {
+		for (const resource_t& r : read_resources(file)) {
+			fixture_picture_t f{std::string(file) + " " + std::to_string(r.id) + " " + r.name, r, {}};
+			if (identify_picture(r.type, (const uint8_t*)r.bytes.data(), r.bytes.size()).kind
+				!= picture_kind::none)
+				all.push_back(f);
+		}
+	}
+	// Identified again where they lie now, so that their pointers hold.
+	for (fixture_picture_t& f : all)
+		f.picture = identify_picture(f.resource.type, (const uint8_t*)f.resource.bytes.data(),
+			f.resource.bytes.size());
+	return all;
+}
+
+std::string png_of(const fixture_picture_t& f)
+{
+	std::vector<uint8_t> png;
+	std::string warning, why;
+	EXPECT_TRUE(write_picture_png(f.picture, (const uint8_t*)f.resource.bytes.data(), f.resource.bytes.size(),
+		64, &png, &warning, &why)) << why;
+	return std::string(png.begin(), png.end());
+}
+
+// The palette indices a picture's bytes hold, row by row.
+std::vector<uint8_t> indices_in_bytes(const fixture_picture_t& f)
+{
+	if (f.picture.kind == picture_kind::icon)
+		return std::vector<uint8_t>(f.resource.bytes.begin(), f.resource.bytes.end());
+	const bitmap_t& b = f.picture.bitmap;
+	std::vector<uint8_t> indices;
+	for (int y = 0; y < b.height; y++)
+		indices.insert(indices.end(), b.data.begin() + (size_t)y * b.row_bytes,
+			b.data.begin() + (size_t)y * b.row_bytes + b.width);
+	return indices;
+}
+
+TEST(PicturePng, PaletteIconsAndEightBitBitmapsAsIndexedPngOfTheSystemPalette)
+{
+	std::vector<uint8_t> system_palette(&quor::images::system_palette[0][0],
+		&quor::images::system_palette[0][0] + 768);
+	std::vector<uint8_t> opaque_but_last(256, 255);
+	opaque_but_last[255] = 0;
+	size_t checked = 0;
+	for (const fixture_picture_t& f : fixture_pictures()) {
+		if (f.picture.kind == picture_kind::bitmap && f.picture.bitmap.color_space != color_space_cmap8)
+			continue;
+		SCOPED_TRACE(f.where);
+		indexed_png_t png;
+		ASSERT_TRUE(decode_indexed_png(png_of(f), &png));
+		EXPECT_EQ(png.width, f.picture.width);
+		EXPECT_EQ(png.height, f.picture.height);
+		EXPECT_EQ(png.indices, indices_in_bytes(f));
+		EXPECT_EQ(png.palette, system_palette);
+		// A tRNS chunk may leave out the opaque entries at its end.
+		png.transparency.resize(256, 255);
+		EXPECT_EQ(png.transparency, opaque_but_last);
+		checked++;
+	}
+	EXPECT_EQ(checked, 15u + 21u);  // the platform files' icons, toolbar's 21 bitmaps
+}
+
+TEST(PicturePng, ThirtyTwoBitBitmapsAsRgbaByTheirColourSpaceRules)
+{
+	size_t checked = 0, transparent = 0;
+	for (const fixture_picture_t& f : fixture_pictures()) {
+		const bitmap_t& b = f.picture.bitmap;
+		if (f.picture.kind != picture_kind::bitmap || b.color_space == color_space_cmap8)
+			continue;
+		SCOPED_TRACE(f.where);
+		rgba_image_t png;
+		ASSERT_TRUE(decode_png_file(png_of(f), &png));
+		ASSERT_EQ(png.width, b.width);
+		ASSERT_EQ(png.height, b.height);
+		for (int y = 0; y < b.height; y++) {
+			for (int x = 0; x < b.width; x++) {
+				const uint8_t* in = (const uint8_t*)b.data.data() + (size_t)y * b.row_bytes + 4 * x;
+				const uint8_t* out = &png.rgba[((size_t)y * b.width + x) * 4];
+				bool clear = b.color_space == color_space_rgb32 && in[0] == 0x77 && in[1] == 0x74 && in[2] == 0x77;
+				uint8_t alpha = b.color_space == color_space_rgba32 ? in[3] : clear ? 0 : 255;
+				ASSERT_EQ(out[3], alpha) << x << ", " << y;
+				transparent += alpha == 0;
+				if (alpha != 0) {
+					ASSERT_EQ(out[0], in[2]) << x << ", " << y;
+					ASSERT_EQ(out[1], in[1]) << x << ", " << y;
+					ASSERT_EQ(out[2], in[0]) << x << ", " << y;
+				}
+			}
+		}
+		checked++;
+	}
+	EXPECT_EQ(checked, 4u);
+	EXPECT_GT(transparent, 0u);
+}
+
+TEST(PictureDrawing, PixelsScaledWithoutSmoothing)
+{
+	std::string mini(256, '\0');
+	for (int i = 0; i < 256; i++)
+		mini[i] = (char)i;
+	picture_t p = identify_picture(0x4D49434E, (const uint8_t*)mini.data(), mini.size());
+	const struct {
+		int width, height;
+	} sizes[] = {{16, 16}, {32, 32}, {48, 16}, {8, 8}};
+	for (const auto& size : sizes) {
+		SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+		std::vector<uint8_t> rgba((size_t)size.width * size.height * 4);
+		std::string warning, why;
+		ASSERT_TRUE(draw_picture(p, (const uint8_t*)mini.data(), mini.size(), size.width, size.height,
+			rgba.data(), &warning, &why)) << why;
+		for (int y = 0; y < size.height; y++) {
+			for (int x = 0; x < size.width; x++) {
+				uint8_t index = (uint8_t)(y * 16 / size.height * 16 + x * 16 / size.width), expected[4];
+				quor::images::palette_rgba(index, expected);
+				ASSERT_EQ(std::vector<uint8_t>(expected, expected + 4),
+					std::vector<uint8_t>(&rgba[((size_t)y * size.width + x) * 4], &rgba[((size_t)y * size.width + x) * 4] + 4))
+					<< x << ", " << y;
+			}
+		}
+	}
+}
+
+}  // namespace
