@@ -3,7 +3,8 @@
 # (four at a time, one core each), each for the given number of seconds.
 #   fuzz/run.sh TARGET SECONDS     TARGET: compile, preprocess, decompile,
 #   fuzz/run.sh all SECONDS                unflatten, read_resources, roundtrip,
-#                                          command, png_import, svg_import
+#                                          command, png_import, svg_import,
+#                                          vector_icon, bitmap
 # QUOR_FUZZ_BUILD names the build folder (default: build-fuzz in the
 # checkout), QUOR_FUZZ_JOBS how many targets run at once (default 4),
 # QUOR_FUZZ_MAX_LEN the largest input in bytes (default 65536). New
@@ -11,11 +12,11 @@
 # output in logs/; the committed seeds are only read.
 set -eu
 
-usage() { echo "usage: $0 compile|preprocess|decompile|unflatten|read_resources|roundtrip|command|png_import|svg_import|all SECONDS" >&2; exit 2; }
+usage() { echo "usage: $0 compile|preprocess|decompile|unflatten|read_resources|roundtrip|command|png_import|svg_import|vector_icon|bitmap|all SECONDS" >&2; exit 2; }
 [ $# -eq 2 ] || usage
 target=$1 seconds=$2
 case $seconds in ''|*[!0-9]*) usage ;; esac
-targets="compile preprocess decompile unflatten read_resources roundtrip command png_import svg_import"
+targets="compile preprocess decompile unflatten read_resources roundtrip command png_import svg_import vector_icon bitmap"
 case " $targets all " in *" $target "*) ;; *) usage ;; esac
 
 command -v clang++ >/dev/null || { echo "$0: needs clang++ and libFuzzer (apt-get install clang)" >&2; exit 2; }
