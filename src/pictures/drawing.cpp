@@ -141,14 +141,27 @@ void measure_shape(const vector_icon_t& icon, planned_shape_t* s, drawing_work_t
 	}
 }
 
+struct pixel_box_t {
+	int left = 0, top = 0, right = 0, bottom = 0;
+	bool empty() const { return right <= left || bottom <= top; }
+};
+
+// The whole pixels of the canvas that a shape's box touches.
+pixel_box_t canvas_box(const planned_shape_t& s, int width, int height)
+{
+	auto within = [](double v, int limit) { return (int)std::max(0.0, std::min((double)limit, v)); };
+	pixel_box_t b;
+	b.left = within(std::floor(s.box[0]), width);
+	b.top = within(std::floor(s.box[1]), height);
+	b.right = within(std::ceil(s.box[2]), width);
+	b.bottom = within(std::ceil(s.box[3]), height);
+	return b;
+}
+
 size_t gradient_box_pixels(const planned_shape_t& s, int width, int height)
 {
-	double left = std::max(0.0, std::floor(s.box[0])), top = std::max(0.0, std::floor(s.box[1]));
-	double right = std::min((double)width, std::ceil(s.box[2]));
-	double bottom = std::min((double)height, std::ceil(s.box[3]));
-	if (!(right > left && bottom > top))
-		return 0;
-	return (size_t)(right - left) * (size_t)(bottom - top);
+	pixel_box_t b = canvas_box(s, width, height);
+	return b.empty() ? 0 : (size_t)(b.right - b.left) * (size_t)(b.bottom - b.top);
 }
 
 bool is_drawn_here(gradient_kind kind)
@@ -216,11 +229,10 @@ void add_stops(cairo_pattern_t* pattern, const style_t& style)
 cairo_pattern_t* pixel_gradient(const style_t& style, const matrix_t& to_gradient,
 	const planned_shape_t& s, int width, int height)
 {
-	int left = (int)std::max(0.0, std::floor(s.box[0])), top = (int)std::max(0.0, std::floor(s.box[1]));
-	int right = (int)std::min((double)width, std::ceil(s.box[2]));
-	int bottom = (int)std::min((double)height, std::ceil(s.box[3]));
-	if (right <= left || bottom <= top)
+	pixel_box_t box = canvas_box(s, width, height);
+	if (box.empty())
 		return cairo_pattern_create_rgba(0, 0, 0, 0);
+	int left = box.left, top = box.top, right = box.right, bottom = box.bottom;
 	cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, right - left, bottom - top);
 	cairo_surface_flush(surface);
 	unsigned char* pixels = cairo_image_surface_get_data(surface);
