@@ -27,18 +27,6 @@ bool is_text(const uint8_t* bytes, size_t size)
 	return size >= 1 && memchr(bytes, 0, size) == bytes + size - 1;
 }
 
-// A fixed-size string field: its text, then NULs to its end.
-bool is_padded_text(const uint8_t* bytes, size_t size)
-{
-	const uint8_t* nul = (const uint8_t*)memchr(bytes, 0, size);
-	if (nul == nullptr)
-		return false;
-	for (const uint8_t* p = nul; p < bytes + size; p++)
-		if (*p != 0)
-			return false;
-	return true;
-}
-
 std::string_view text_of(const uint8_t* bytes)
 {
 	return std::string_view((const char*)bytes);
@@ -78,15 +66,6 @@ void write_app_flags(json_writer& json, uint32_t value)
 
 constexpr size_t version_numbers = 5;
 constexpr size_t short_info_size = 64;
-constexpr size_t long_info_size = 256;
-constexpr size_t version_size = version_numbers * 4 + short_info_size + long_info_size;
-
-bool is_version(const uint8_t* bytes, size_t size)
-{
-	const uint8_t* infos = bytes + version_numbers * 4;
-	return size == version_size && is_padded_text(infos, short_info_size)
-		&& is_padded_text(infos + short_info_size, long_info_size);
-}
 
 void write_app_version(json_writer& json, const uint8_t* bytes)
 {
@@ -125,18 +104,14 @@ bool file_types_of(const void* data, size_t size, std::vector<std::string>* type
 }
 
 // The record or string the resource is, by the decompiler's tests; null
-// for none.
+// for none. The icons are records too, but have no value to show.
 const char* record_kind(uint32_t type, const char* name, const uint8_t* bytes, size_t size)
 {
-	bool named = name[0] != '\0';
-	if (type == code("MIMS") && named && is_text(bytes, size))
-		return "app_signature";
+	const char* record = quor_record_type(type, name, bytes, size);
+	if (record != nullptr && strstr(record, "_icon") == nullptr)
+		return record;
 	if (type == code("CSTR") && is_text(bytes, size))
 		return "string";
-	if (type == code("APPF") && named && size == 4)
-		return "app_flags";
-	if (type == code("APPV") && named && is_version(bytes, size))
-		return "app_version";
 	std::vector<std::string> types;
 	if (type == code("MSGG") && strcmp(name, "BEOS:FILE_TYPES") == 0
 		&& file_types_of(bytes, size, &types))

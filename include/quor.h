@@ -204,6 +204,13 @@ QUOR_API void quor_set_resource_filter(quor_resource_fn keep, void* context);
  * a record: 'MSGG' is "message"), NULL for none. */
 QUOR_API uint32_t quor_type_code(const char* name);
 QUOR_API const char* quor_type_name(uint32_t code);
+/* The application record a resource is, by the tests quor_decompile makes
+ * before it writes one as such: "app_signature", "app_flags",
+ * "app_version", "large_icon", "mini_icon" or "vector_icon" when the
+ * resource is named and its bytes are exactly what that type compiles to;
+ * NULL for anything else (the file types, a message, are not asked here). */
+QUOR_API const char* quor_record_type(uint32_t type, const char* name, const void* data,
+	size_t size);
 
 /* Walks the items of a flattened message in any layout that
  * quor_message_layout names: fields in their order, each field's items in

@@ -245,30 +245,51 @@ bool write_builtin_start(const char* type_name, type_code type, int32_t id, cons
 	return facts.code == type && write_record_start(facts, type, id, name);
 }
 
-bool write_app_record(type_code type, int32_t id, const char* name, const void* data,
-	size_t size)
+namespace {
+
+// The index in app_records of the record whose built-in form the bytes
+// are; app_record_count for none.
+size_t record_index(type_code type, const uint8_t* bytes, size_t size)
 {
 	const record_facts_t& all = record_facts();
 	if (!all.holds(type))
-		return false;
-	const uint8_t* bytes = (const uint8_t*)data;
+		return app_record_count;
 	for (size_t i = 0; i < app_record_count; i++) {
 		const app_record_t& record = app_records[i];
-		const compound_facts_t& facts = all.of[i];
-		if (type != facts.code || (record.fixed_size != 0 && size != record.fixed_size)
-			|| (record.fits != nullptr && !record.fits(bytes, size)))
-			continue;
-		if (!write_record_start(facts, type, id, name))
-			return false;
-		if (record.write != nullptr) {
-			record.write(bytes, size);
-		} else {
-			emit(quor_file, " ");
-			write_raw_array(bytes, size, record.raw_width);
-		}
-		return true;
+		if (type == all.of[i].code && (record.fixed_size == 0 || size == record.fixed_size)
+			&& (record.fits == nullptr || record.fits(bytes, size)))
+			return i;
 	}
-	return write_file_types(type, id, name, data, size);
+	return app_record_count;
+}
+
+}  // namespace
+
+bool write_app_record(type_code type, int32_t id, const char* name, const void* data,
+	size_t size)
+{
+	const uint8_t* bytes = (const uint8_t*)data;
+	size_t i = record_index(type, bytes, size);
+	if (i == app_record_count)
+		return write_file_types(type, id, name, data, size);
+	const app_record_t& record = app_records[i];
+	if (!write_record_start(record_facts().of[i], type, id, name))
+		return false;
+	if (record.write != nullptr) {
+		record.write(bytes, size);
+	} else {
+		emit(quor_file, " ");
+		write_raw_array(bytes, size, record.raw_width);
+	}
+	return true;
+}
+
+const char* app_record_name(type_code type, const char* name, const void* data, size_t size)
+{
+	size_t i = record_index(type, (const uint8_t*)data, size);
+	if (i == app_record_count || name[0] == '\0' || record_facts().of[i].def_name == nullptr)
+		return nullptr;
+	return app_records[i].type_name;
 }
 
 }  // namespace quor

@@ -120,6 +120,10 @@ void write_raw_array(const void* bytes, size_t size, size_t width);
 // written.
 bool write_app_record(type_code type, int32_t id, const char* name, const void* bytes,
 	size_t size);
+// The built-in record type write_app_record writes the resource as
+// ("app_signature", ..., "vector_icon"), by the same tests; null for none,
+// and for the file types, which it writes as a message.
+const char* app_record_name(type_code type, const char* name, const void* data, size_t size);
 
 // A string value of at most string_line_limit bytes that ends in its only
 // NUL is one string literal; put_one_string_line writes it into out,

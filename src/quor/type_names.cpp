@@ -2,6 +2,7 @@
 // scripts do.
 #include <cstring>
 
+#include "decompile/decompile.h"
 #include "quor.h"
 #include "types/builtin_types.h"
 
@@ -27,4 +28,11 @@ const char* quor_type_name(uint32_t code)
 		if (compound_types[i].code == code)
 			return compound_types[i].name;
 	return nullptr;
+}
+
+const char* quor_record_type(uint32_t type, const char* name, const void* data, size_t size)
+{
+	if (name == nullptr || (data == nullptr && size > 0))
+		return nullptr;
+	return app_record_name(type, name, data, size);
 }

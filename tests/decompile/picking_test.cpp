@@ -135,6 +135,35 @@ TEST(TypeNames, BuiltInTypesByNameAndCode)
 	EXPECT_EQ(quor_type_name(code("WSET")), nullptr);
 }
 
+TEST(TypeNames, RecordsAreKnownByTheDecompilersTests)
+{
+	const std::string version(340, '\0'), icon(1024, '\0');
+	const struct {
+		const char* name;
+		uint32_t type;
+		const char* resource_name;
+		std::string bytes;
+		const char* record;
+	} cases[] = {
+		{"signature", code("MIMS"), "BEOS:APP_SIG", std::string("app/x\0", 6), "app_signature"},
+		{"signature with two NULs", code("MIMS"), "BEOS:APP_SIG", std::string("a\0b\0", 4), nullptr},
+		{"signature unnamed", code("MIMS"), "", std::string("app/x\0", 6), nullptr},
+		{"flags", code("APPF"), "any name", std::string(4, '\1'), "app_flags"},
+		{"flags of 8 bytes", code("APPF"), "BEOS:APP_FLAGS", std::string(8, '\0'), nullptr},
+		{"version", code("APPV"), "BEOS:APP_VERSION", version, "app_version"},
+		{"version of 680 bytes", code("APPV"), "BEOS:APP_VERSION", version + version, nullptr},
+		{"large icon", code("ICON"), "BEOS:L:STD_ICON", icon, "large_icon"},
+		{"large icon cut", code("ICON"), "BEOS:L:STD_ICON", icon.substr(1), nullptr},
+		{"a string", code("CSTR"), "x", std::string("a\0", 2), nullptr},
+	};
+	for (const auto& row : cases) {
+		const char* found = quor_record_type(row.type, row.resource_name, row.bytes.data(),
+			row.bytes.size());
+		EXPECT_STREQ(found, row.record) << row.name;
+	}
+	EXPECT_EQ(quor_record_type(code("APPF"), nullptr, "abcd", 4), nullptr);
+}
+
 int collect_item(void* context, const char* name, uint32_t type, const void* data, size_t size)
 {
 	auto* items = static_cast<std::vector<std::string>*>(context);

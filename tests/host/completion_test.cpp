@@ -23,14 +23,7 @@ protected:
 			QUOR_COMMAND "'";
 		for (const std::string& word : words)
 			command += " '" + word + "'";
-		std::string text;
-		if (FILE* pipe = popen(command.c_str(), "r")) {
-			char buffer[4096];
-			size_t count;
-			while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-				text.append(buffer, count);
-			pclose(pipe);
-		}
+		std::string text = run_shell(command).out;
 		return text == "\n" ? "" : text;
 	}
 };

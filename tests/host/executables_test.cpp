@@ -37,28 +37,6 @@ std::string large_script()
 	return text;
 }
 
-struct program_result_t {
-	int status;
-	std::string out;
-};
-
-// Output and exit status of a shell command; status -1 when it did not
-// exit normally.
-program_result_t run_shell(const std::string& command)
-{
-	program_result_t result = {-1, ""};
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe == nullptr)
-		return result;
-	char buffer[4096];
-	size_t count;
-	while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-		result.out.append(buffer, count);
-	int status = pclose(pipe);
-	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	return result;
-}
-
 bool have_tool(const std::string& name)
 {
 	return run_shell("command -v " + name + " >/dev/null 2>&1").status == 0;

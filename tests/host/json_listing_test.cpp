@@ -20,15 +20,7 @@ std::string parsed_by_python(const std::string& path)
 		"    print(\"invalid:\", e); sys.exit(0)\n"
 		"assert isinstance(data, list)\n"
 		"for item in data: print(json.dumps(item, sort_keys=True))\n' '" + path + "'";
-	std::string text;
-	if (FILE* pipe = popen(command.c_str(), "r")) {
-		char buffer[4096];
-		size_t count;
-		while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-			text.append(buffer, count);
-		pclose(pipe);
-	}
-	return text;
+	return run_shell(command).out;
 }
 
 class JsonListingTest : public CommandTest {

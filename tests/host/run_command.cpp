@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -94,6 +95,21 @@ struct terminal_t {
 }
 
 }  // namespace
+
+program_result_t run_shell(const std::string& command)
+{
+	program_result_t result = {-1, ""};
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == nullptr)
+		return result;
+	char buffer[4096];
+	size_t count;
+	while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+		result.out.append(buffer, count);
+	int status = pclose(pipe);
+	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return result;
+}
 
 command_result_t run_quor(const std::string& cwd, const std::vector<std::string>& args,
 	const std::vector<std::string>& env, const run_as_t& how)

@@ -36,6 +36,14 @@ struct run_as_t {
 	std::function<void(pid_t)> while_running;
 };
 
+struct program_result_t {
+	int status;  // -1 when it did not exit normally
+	std::string out;
+};
+
+// Standard output and exit status of a shell command.
+program_result_t run_shell(const std::string& command);
+
 // Runs quor with the arguments in folder cwd; env holds extra
 // NAME=value entries.
 command_result_t run_quor(const std::string& cwd, const std::vector<std::string>& args,
