@@ -108,6 +108,7 @@ std::vector<icon_stop> read_stops(const svg_references& refs,
 			svg_style style;
 			for (const auto& a : e.attributes)
 				set_style_property(style, a.first, a.second);
+			refs.sheet.apply(e, style);
 			if (const std::string* s = e.attribute("style"))
 				apply_declarations(style, *s);
 			double offset = 0;

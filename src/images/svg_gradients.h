@@ -7,6 +7,7 @@
 
 #include "images/svg_document.h"
 #include "images/svg_report.h"
+#include "images/svg_style_sheet.h"
 #include "images/vector_icon_encoder.h"
 
 namespace quor::images {
@@ -15,6 +16,7 @@ struct svg_references {
 	const svg_document& document;
 	const std::map<std::string, size_t>& ids;
 	svg_report& report;
+	svg_style_sheet& sheet;
 	double viewport_width, viewport_height;	// for lengths in percent
 };
 

@@ -12,6 +12,7 @@
 #include "images/svg_outlines.h"
 #include "images/svg_report.h"
 #include "images/svg_style.h"
+#include "images/svg_style_sheet.h"
 #include "images/vector_icon_encoder.h"
 
 namespace quor::images {
@@ -123,6 +124,7 @@ struct importer {
 	const svg_document& document;
 	std::map<std::string, size_t> ids;
 	svg_report report;
+	svg_style_sheet sheet;
 	std::vector<icon_shape> shapes;
 	std::vector<bool> being_drawn;	// the elements the walk is inside
 	size_t drawn = 0;
@@ -136,14 +138,16 @@ struct importer {
 			const svg_element& e = d.elements[i];
 			if (const std::string* id = e.attribute("id"))
 				ids.emplace(*id, i);
-			if (e.name == "style" && e.text.find_first_not_of(" \t\r\n") != std::string::npos)
-				report.warn_once(e, "style sheets left out (presentation attributes and style are read)");
+			const std::string* type = e.attribute("type");
+			if (e.name == "style" && (type == nullptr || *type == "text/css") && !sheet.add(e.text))
+				report.warn_once(e, "style sheet rules of selectors other than names, classes and ids "
+					"left out");
 		}
 	}
 
 	svg_references references()
 	{
-		return svg_references{document, ids, report, viewport_width, viewport_height};
+		return svg_references{document, ids, report, sheet, viewport_width, viewport_height};
 	}
 
 	void fail(const svg_element& at, const std::string& message)
@@ -220,6 +224,8 @@ struct importer {
 		for (const auto& a : e.attributes)
 			if (a.first != "style")
 				set_style_property(s, a.first, a.second);
+		if (!sheet.empty() && !sheet.apply(e, s))
+			report.warn_once(e, "a style sheet too large for the file left out from here on");
 		if (const std::string* text = e.attribute("style"))
 			apply_declarations(s, *text);
 		if (s.has_clip)

@@ -151,12 +151,12 @@ TEST(SvgImport, LeavesOutWhatTheIconCannotHoldWithOneWarningPerKind)
 		"<linearGradient id=\"s\" spreadMethod=\"reflect\"><stop/><stop offset=\"1\"/></linearGradient>\n"
 		"<rect width=\"9\" height=\"9\" fill=\"url(#r)\"/><rect width=\"9\" height=\"9\" fill=\"url(#s)\"/>\n"
 		"<circle r=\"9\" transform=\"rotate(\"/>\n"
-		"<style>rect { fill: red }</style><style> </style>\n"
+		"<style>g rect { fill: red }</style><style> </style>\n"
 		"</svg>";
 	svg_import_result r = import(svg);
 	ASSERT_EQ(r.status, svg_import_status::CONVERTED);
 	EXPECT_EQ(warnings_of(r),
-		"17: style sheets left out (presentation attributes and style are read)\n"
+		"17: style sheet rules of selectors other than names, classes and ids left out\n"
 		"2: text left out of the vector icon\n"
 		"4: images left out of the vector icon\n"
 		"5: filters left out of the vector icon\n"
