@@ -10,10 +10,11 @@ namespace quor::images {
 namespace {
 
 constexpr int SAMPLES = 8;	// straight pieces per curve when flattened
-// Comparisons of pairs of pieces in the search for crossings: beyond it
-// (a path of many thousand points) the search gives up and trusts the
-// turning.
-constexpr size_t MAX_COMPARISONS = 1 << 24;
+// Comparisons of pairs of pieces in the search for crossings, per piece:
+// beyond it (pieces that overlap by the thousand) the search gives up, so
+// that it takes time in proportion to the path, and the path counts as
+// crossing.
+constexpr size_t COMPARISONS_PER_PIECE = 64;
 
 typedef std::vector<svg_point> polygon;
 
@@ -25,13 +26,44 @@ svg_point on_cubic(const svg_point* c, double t)
 		a * c[0].y + b * c[1].y + d * c[2].y + e * c[3].y};
 }
 
+bool is_straight(const svg_point* c)
+{
+	return c[1].x == c[0].x && c[1].y == c[0].y && c[2].x == c[3].x && c[2].y == c[3].y;
+}
+
 polygon flatten(const svg_subpath& sub)
 {
 	polygon out{sub.points[0]};
-	for (size_t i = 0; i + 3 < sub.points.size(); i += 3)
+	for (size_t i = 0; i + 3 < sub.points.size(); i += 3) {
+		if (is_straight(&sub.points[i])) {
+			out.push_back(sub.points[i + 3]);
+			continue;
+		}
 		for (int s = 1; s <= SAMPLES; s++)
 			out.push_back(on_cubic(&sub.points[i], (double)s / SAMPLES));
+	}
 	return out;
+}
+
+struct box {
+	double low_x, low_y, high_x, high_y;
+
+	bool holds(svg_point p) const
+	{
+		return p.x >= low_x && p.x <= high_x && p.y >= low_y && p.y <= high_y;
+	}
+};
+
+box bounds_of(const polygon& p)
+{
+	box b{p[0].x, p[0].y, p[0].x, p[0].y};
+	for (const svg_point& q : p) {
+		b.low_x = std::min(b.low_x, q.x);
+		b.high_x = std::max(b.high_x, q.x);
+		b.low_y = std::min(b.low_y, q.y);
+		b.high_y = std::max(b.high_y, q.y);
+	}
+	return b;
 }
 
 double signed_area(const polygon& p)
@@ -85,11 +117,11 @@ bool any_crossing(const std::vector<polygon>& outlines)
 		}
 	std::sort(pieces.begin(), pieces.end(),
 		[](const piece& x, const piece& y) { return x.low_x < y.low_x; });
-	size_t comparisons = 0;
+	size_t comparisons = 0, most = COMPARISONS_PER_PIECE * pieces.size();
 	for (size_t i = 0; i < pieces.size(); i++)
 		for (size_t j = i + 1; j < pieces.size() && pieces[j].low_x <= pieces[i].high_x; j++) {
-			if (++comparisons > MAX_COMPARISONS)
-				return false;
+			if (++comparisons > most)
+				return true;
 			if (crosses(pieces[i], pieces[j]))
 				return true;
 		}
@@ -117,10 +149,13 @@ bool make_evenodd_nonzero(svg_path& path)
 			outlines.push_back(flatten(path[i]));
 			owners.push_back(i);
 		}
+	std::vector<box> boxes;
+	for (const polygon& p : outlines)
+		boxes.push_back(bounds_of(p));
 	for (size_t i = 0; i < outlines.size(); i++) {
 		int depth = 0;
 		for (size_t j = 0; j < outlines.size(); j++)
-			if (j != i && inside(outlines[j], outlines[i][0]))
+			if (j != i && boxes[j].holds(outlines[i][0]) && inside(outlines[j], outlines[i][0]))
 				depth++;
 		bool positive = signed_area(outlines[i]) > 0;
 		if (positive != (depth % 2 == 0))
