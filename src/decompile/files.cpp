@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct pending_file_t {
 };
 std::vector<pending_file_t> pending_files;
 std::unordered_set<std::string> taken_names;
+std::unordered_map<std::string, unsigned> next_numbers;  // by lower-case name
 std::vector<std::string> output_paths;
 
 // A BMP file's header gives its own size: two letters alone say little.
@@ -264,14 +266,17 @@ bool may_replace(const std::string& name)
 }
 
 // A file name of the folder that no other resource of the run has,
-// counting on from 2 where the name is taken.
+// counting on from 2 where the name is taken. Each name goes on from the
+// number it reached before, so that many resources of one name cost no
+// more than as many of different names.
 std::string claim_file_name(const std::string& base, const char* extension)
 {
 	bool has_extension = base.size() > strlen(extension)
 		&& lower(base.substr(base.size() - strlen(extension))) == extension;
 	std::string stem = has_extension ? base.substr(0, base.size() - strlen(extension)) : base;
-	for (unsigned number = 1;; number++) {
-		std::string name = stem + (number > 1 ? "-" + std::to_string(number) : "") + extension;
+	unsigned& next = next_numbers.emplace(lower(stem + extension), 1).first->second;
+	for (;; next++) {
+		std::string name = stem + (next > 1 ? "-" + std::to_string(next) : "") + extension;
 		if (may_replace(name) && taken_names.insert(lower(name)).second)
 			return name;
 	}
@@ -295,9 +300,7 @@ void write_import_start(const char* type_name, type_code type, int32_t id, const
 
 status_t start_files(const char* script, const char* header)
 {
-	pending_files.clear();
-	taken_names.clear();
-	output_paths.clear();
+	end_files();
 	if ((flags & QUOR_FILES_BESIDE) == 0)
 		return B_OK;
 	if (files_folder.empty()) {
@@ -368,6 +371,7 @@ void end_files()
 {
 	std::vector<pending_file_t>().swap(pending_files);
 	taken_names.clear();
+	next_numbers.clear();
 	output_paths.clear();
 }
 

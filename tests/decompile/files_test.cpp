@@ -184,13 +184,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, FilesBesidePlatform, testing::Values("platfor
 	});
 
 // The import paths lead from the script's folder (or the one named) to the
-// files, whatever the folders given.
+// files, whatever the folders given, and the script compiles back from
+// there.
 struct layout_case {
 	const char* name;
 	const char* script;
 	const char* folder;
 	const char* relative_to;
-	const char* import;
+	const char* import;  // as the script writes it
 };
 
 void PrintTo(const layout_case& c, std::ostream* out) { *out << c.name; }
@@ -203,6 +204,7 @@ const layout_case layout_cases[] = {
 	{"dots_in_folder", "app.src", "./new/../art/./", nullptr, "art/logo.png"},
 	{"through_a_link", "real/app.src", "link/art", nullptr, "art/logo.png"},
 	{"absolute", "sub/app.src", "@/art", nullptr, "../art/logo.png"},
+	{"quote_in_folder", "app.src", "a\"b\\c", nullptr, "a\\\"b\\\\c/logo.png"},
 	{"relative_to_named", "sub/app.src", "art", ".", "art/logo.png"},
 };
 
@@ -212,20 +214,28 @@ TEST_P(FilesLayout, ImportsAreRelativeToTheScriptsFolder)
 {
 	const layout_case& c = GetParam();
 	TempDir dir;
-	write_resources(dir.file("in.rsrc"), {{code("PNG "), 1, "logo", PNG}});
+	std::vector<resource_t> input = {{code("PNG "), 1, "logo", PNG}};
+	write_resources(dir.file("in.rsrc"), input);
 	mkdir(dir.file("sub").c_str(), 0755);
 	mkdir(dir.file("real").c_str(), 0755);
 	ASSERT_EQ(symlink("real", dir.file("link").c_str()), 0);
 	std::string folder = c.folder[0] == '@' ? dir.path() + (c.folder + 1) : c.folder;
+	std::string script;
 	quor_test::in_directory(dir.path(), [&] {
 		ASSERT_EQ(decompile_beside({"in.rsrc"}, c.script, folder.c_str(), c.relative_to), 0)
 			<< quor_test::error_line();
+		script = quor_test::read_file(c.script);
+		// Named, the folder is where the script is read from: the current one.
+		std::vector<std::string> include_dirs;
+		if (c.relative_to != nullptr)
+			include_dirs.push_back(c.relative_to);
+		quor_test::CompileResult result = quor_test::compile_files({c.script}, "back.rsrc",
+			include_dirs, c.relative_to != nullptr ? 0 : QUOR_LOCAL_INCLUDES);
+		ASSERT_EQ(result.status, 0) << result.error << "\n" << script;
 	});
-	std::vector<std::string> paths = imports(quor_test::read_file(dir.file(c.script)));
-	ASSERT_EQ(paths, std::vector<std::string>{c.import});
-	std::string from = c.relative_to != nullptr ? dir.path()
-		: dir.file(std::string(c.script).substr(0, std::string(c.script).rfind('/') + 1));
-	EXPECT_EQ(quor_test::read_file(from + "/" + c.import), PNG);
+	EXPECT_NE(script.find(std::string("import \"") + c.import + "\";"), std::string::npos)
+		<< script;
+	EXPECT_EQ(resources_text(read_resources(dir.file("back.rsrc"))), resources_text(input));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FilesLayout, testing::ValuesIn(layout_cases),
