@@ -9,23 +9,14 @@ namespace quor {
 char lexfile[1024];
 scan_position_t scan_position;
 
-void find_line_start(const char* text, size_t length)
+const char* last_newline(const char* text, size_t length)
 {
-	const void* newline = memrchr(text, '\n', length);
-	if (newline != nullptr)
-		scan_position.line = scan_position.token + (size_t)(static_cast<const char*>(newline) - text) + 1;
-	scan_position.line_number = yylineno;
+	return static_cast<const char*>(memrchr(text, '\n', length));
 }
 
 void track_end_of_file()
 {
 	scan_position.token = scan_position.next;
-}
-
-void track_taken(const char* text, size_t length, int lines)
-{
-	yylineno += lines;
-	track_match(text, length);
 }
 
 int32_t token_column()

@@ -25,21 +25,30 @@ struct scan_position_t {
 };
 extern scan_position_t scan_position;
 
-// Moves the line start past the last newline of a match that ended a line.
-void find_line_start(const char* text, size_t length);
-
-// Run before every rule's action.
-inline void track_match(const char* text, size_t length)
+// The one rule for moving the position, for every match, whether a rule
+// of the scanner's or the hand scanning took it: the length bytes at
+// text begin where the last match ended, and when they hold a newline
+// (the last at last_newline; null for none) a line begins after it.
+// yylineno already counts their newlines.
+inline void advance_position(const char* text, size_t length, const char* last_newline)
 {
 	scan_position.token = scan_position.next;
 	scan_position.next += length;
-	if (yylineno != scan_position.line_number)
-		find_line_start(text, length);
+	if (last_newline != nullptr)
+		scan_position.line = scan_position.token + (size_t)(last_newline - text) + 1;
+	scan_position.line_number = yylineno;
 }
 
-// The same for text, holding lines newlines, that a rule's action took
-// from the buffer itself, as the rules would have matched it.
-void track_taken(const char* text, size_t length, int lines);
+// The last newline of the length bytes at text, or null.
+const char* last_newline(const char* text, size_t length);
+
+// Run before every rule's action, flex having counted the match's
+// newlines: only a match that moved yylineno is searched for one.
+inline void track_match(const char* text, size_t length)
+{
+	advance_position(text, length,
+		yylineno != scan_position.line_number ? last_newline(text, length) : nullptr);
+}
 
 // The end of the file has been reached: errors there are reported at it.
 void track_end_of_file();

@@ -3,10 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -20,8 +16,8 @@
 #include "base/opened_files.h"
 #include "base/state.h"
 #include "base/warning.h"
+#include "lexer/buffer_access.h"
 #include "lexer/lexer.h"
-#include "lexer/runs.h"
 #include "parser.h"
 #include "platform/storage.h"
 #include "preprocessor/preprocessor.h"
@@ -95,29 +91,6 @@ void reserve_lexbuf(size_t count)
 	if (lexsize >= populate_step && lexbuf + lexcnt + count > populated)
 		populate_lexbuf(count);
 #endif
-}
-
-// The value of each hexadecimal digit character, and no_digit for every
-// other character; raw data is made of little else, so a table beats the
-// comparisons.
-constexpr unsigned char no_digit = 16;
-struct hex_table_t {
-	unsigned char value[256] = {};
-	constexpr hex_table_t()
-	{
-		for (int c = 0; c < 256; c++)
-			value[c] = no_digit;
-		for (int c = '0'; c <= '9'; c++)
-			value[c] = (unsigned char)(c - '0');
-		for (int c = 'a'; c <= 'f'; c++)
-			value[c] = value[c - 'a' + 'A'] = (unsigned char)(c - 'a' + 10);
-	}
-};
-constexpr hex_table_t hex_table;
-
-unsigned char hex_digit(char c)
-{
-	return hex_table.value[(unsigned char)c];
 }
 
 // A character's value as a digit of any base up to 36; 36 for anything
@@ -330,152 +303,15 @@ void addbuf_text(const char* text, size_t length)
 	lexcnt += length;
 }
 
-void addbuf_hex(const char* digits, size_t length)
+unsigned char* reserve_literal(size_t count)
 {
-	reserve_lexbuf(length / 2);
-	for (size_t i = 0; i + 1 < length; i += 2)
-		lexbuf[lexcnt++] = (unsigned char)(hex_digit(digits[i]) << 4 | hex_digit(digits[i + 1]));
+	reserve_lexbuf(count);
+	return lexbuf + lexcnt;
 }
 
-namespace {
-
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-// The four bytes of eight hexadecimal digits at once; false when any of
-// the eight characters is no digit. A byte is a digit when its range
-// checks, done on all eight at once without carries between them, say so.
-bool eight_hex_digits(const unsigned char* text, uint32_t* bytes)
+void literal_filled(const unsigned char* end)
 {
-	const uint64_t ones = 0x0101010101010101ull;
-	uint64_t x;
-	memcpy(&x, text, 8);
-	uint64_t seven = x & 0x7F * ones;
-	uint64_t digit = (seven + (0x80 - '0') * ones) & ~(seven + (0x7F - '9') * ones);
-	uint64_t lower = seven | 0x20 * ones;
-	uint64_t letter = (lower + (0x80 - 'a') * ones) & ~(lower + (0x7F - 'f') * ones);
-	if (((digit | letter) & ~x & 0x80 * ones) != 0x80 * ones)
-		return false;
-	uint64_t values = (x & 0x0F * ones) + (letter >> 7 & ones) * 9;
-	uint64_t pairs = (values & 0x00FF00FF00FF00FFull) << 4 | (values >> 8 & 0x00FF00FF00FF00FFull);
-	pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFull;
-	*bytes = (uint32_t)(pairs | pairs >> 16);
-	return true;
-}
-#endif
-
-#ifdef __SSE2__
-// Up to sixteen bytes from 32 characters at once: returns how many of
-// them, from the first, are hexadecimal digits (32 for all), and stores
-// the bytes of the pairs among those (and garbage after them, up to
-// sixteen bytes in all).
-int hex_block(const unsigned char* text, unsigned char* bytes)
-{
-	__m128i halves[2];
-	uint32_t digits = 0;
-	for (int i = 0; i < 2; i++) {
-		__m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * i));
-		// Unsigned below-comparisons, as signed ones with the top bit flipped.
-		const __m128i flip = _mm_set1_epi8((char)0x80);
-		__m128i digit = _mm_sub_epi8(x, _mm_set1_epi8('0'));
-		__m128i letter = _mm_sub_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-		__m128i is_digit = _mm_cmplt_epi8(_mm_xor_si128(digit, flip), _mm_set1_epi8((char)(0x80 + 10)));
-		__m128i is_letter = _mm_cmplt_epi8(_mm_xor_si128(letter, flip), _mm_set1_epi8((char)(0x80 + 6)));
-		digits |= (uint32_t)_mm_movemask_epi8(_mm_or_si128(is_digit, is_letter)) << (16 * i);
-		__m128i values = _mm_or_si128(_mm_and_si128(is_digit, digit),
-			_mm_and_si128(is_letter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
-		// Each 16-bit lane holds a pair, its first digit in the low byte.
-		__m128i pairs = _mm_or_si128(_mm_slli_epi16(values, 4), _mm_srli_epi16(values, 8));
-		halves[i] = _mm_and_si128(pairs, _mm_set1_epi16(0xFF));
-	}
-	_mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(halves[0], halves[1]));
-	return digits == UINT32_MAX ? 32 : __builtin_ctz(~digits);
-}
-#endif
-
-// Appends the bytes of every pair of digits at the start of text, which
-// ends before end in a character that is no digit (as the scanner's
-// buffer does); returns the number of characters taken, which is even.
-size_t addbuf_hex_run(const unsigned char* text, const unsigned char* end)
-{
-	// In steps of a bounded size, so that the buffer grows as it fills.
-	const size_t step = 4096;
-	const unsigned char* p = text;
-	for (;;) {
-		reserve_lexbuf(step);
-		unsigned char* out = lexbuf + lexcnt;
-		unsigned char* full = out + step;
-#ifdef __SSE2__
-		while (full - out >= 16 && end - p >= 32) {
-			int digits = hex_block(p, out);
-			out += digits / 2;
-			p += digits & ~1;
-			if (digits < 32) {
-				lexcnt = (size_t)(out - lexbuf);
-				return (size_t)(p - text);
-			}
-		}
-#endif
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-		uint32_t four;
-		while (out < full && end - p >= 8 && eight_hex_digits(p, &four)) {
-			memcpy(out, &four, 4);
-			out += 4;
-			p += 8;
-		}
-#endif
-		while (out < full) {
-			unsigned high = hex_table.value[p[0]];
-			unsigned low = hex_table.value[p[1]];
-			if ((high | low) >= no_digit) {
-				lexcnt = (size_t)(out - lexbuf);
-				return (size_t)(p - text);
-			}
-			*out++ = (unsigned char)(high << 4 | low);
-			p += 2;
-		}
-		lexcnt = (size_t)(out - lexbuf);
-	}
-}
-
-}  // namespace
-
-size_t take_raw_data(const char* text, const char* end)
-{
-	const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
-	const unsigned char* stop = reinterpret_cast<const unsigned char*>(end);
-	const unsigned char* p = start;
-	// The position is kept as the rules' matches would keep it, piece by
-	// piece, without a call per piece.
-	for (;;) {
-		size_t taken = addbuf_hex_run(p, stop);
-		if (taken > 0) {
-			track_match(reinterpret_cast<const char*>(p), taken);
-			p += taken;
-		}
-		if (*p != '"')
-			break;
-		const unsigned char* q = p + 1;
-		const unsigned char* newline = nullptr;
-		int lines = 0;
-		for (; is_white_space((char)*q); q++)
-			if (*q == '\n') {
-				newline = q;
-				lines++;
-			}
-		if (q == p + 1 || q[0] != '$' || q[1] != '"')
-			break;
-		q += 2;
-		yylineno += lines;
-		scan_position.token = scan_position.next;
-		scan_position.next += (size_t)(q - p);
-		if (yylineno != scan_position.line_number) {
-			if (newline != nullptr)
-				scan_position.line = scan_position.token + (size_t)(newline - p) + 1;
-			scan_position.line_number = yylineno;
-		}
-		mark_opening(2);
-		p = q;
-	}
-	return (size_t)(p - start);
+	lexcnt = (size_t)(end - lexbuf);
 }
 
 data_t string_value()

@@ -53,59 +53,14 @@ void open_include(const char* text, size_t length);
 void close_include();
 bool in_include();
 
-// Defined beside the rules, where the scanner's state is visible.
-YY_BUFFER_STATE current_buffer();
-void enter_normal_state();
-// Takes, straight from the buffer after the last token, integer elements
-// such as "12, " and "7\n,\t": a decimal literal without a leading 0 whose
-// value is below 2^32 (so no rule reads it otherwise and no message goes
-// with it), blanks, a comma and blanks. Stops before anything else, and
-// after max elements; their values go to values. Returns how many it took.
-// The scanner goes on after them as if its rules had matched them.
-int take_integer_elements(uint32_t* values, int max);
-
-// A resource statement of the commonest shapes, `resource(ID) "VALUE";`
-// and `resource(ID, "NAME") "VALUE";`: blanks may come before it and
-// spaces between its tokens, but no newline, comment or anything else;
-// the id is a decimal literal without a leading 0 whose value is below
-// 2^32, and the strings hold plain bytes only, no escape and no join.
-struct plain_statement_t {
-	uint32_t id;
-	const char* name;  // null when the statement gives none
-	const char* value;
-	size_t value_length;
-	// Where the scanner stands after the statement's semicolon.
-	int line;
-	scan_position_t position;
-};
-// Takes up to max such statements in a row, straight from the buffer
-// after the last token, and returns how many. Their texts stay in the
-// buffer, each ended by a NUL in place of its closing quote, until the
-// next token is read. The scanner goes on after them as if its rules had
-// matched them, the last semicolon being the last token. A statement
-// that the buffer does not hold whole is left to the rules.
-int take_plain_statements(plain_statement_t* statements, int max);
-
-// Puts the scanner's position back to where it was after the statement,
-// for errors found while its resource is added.
-inline void stand_after(const plain_statement_t& statement)
-{
-	yylineno = statement.line;
-	scan_position = statement.position;
-}
-
 // The literal buffer that collects a string or raw literal's bytes.
 void resetbuf();
 void addbuf(unsigned char byte);
 void addbuf_text(const char* text, size_t length);
-// Appends the bytes that pairs of hexadecimal digits give.
-void addbuf_hex(const char* digits, size_t length);
-// Takes from the start of text, which ends before end in a character
-// that is no digit (as the scanner's buffer does), every pair of digits
-// and every join `"<blanks>$"` of adjacent raw literals, exactly as the
-// rules for them would match them: the bytes are appended and the
-// position and the opening kept. Returns the number of characters taken.
-size_t take_raw_data(const char* text, const char* end);
+// Room for count more bytes at the end of the collected ones, which the
+// caller fills and then ends at end (a pointer into that room).
+unsigned char* reserve_literal(size_t count);
+void literal_filled(const unsigned char* end);
 // The collected bytes as a string value (a NUL added) or a raw value, in
 // a tracked block of exactly their size.
 data_t string_value();

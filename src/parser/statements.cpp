@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "lexer/lexer.h"
+#include "lexer/hand_scan.h"
 #include "parser/emit.h"
 #include "parser/tables.h"
 

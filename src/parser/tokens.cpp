@@ -16,6 +16,7 @@
 #include "base/abort.h"
 #include "base/memory.h"
 #include "lexer/fast_paths.h"
+#include "lexer/hand_scan.h"
 #include "lexer/lexer.h"
 #include "parser.h"
 #include "parser/actions.h"
