@@ -189,7 +189,8 @@ QUOR_API status_t quor_read_resources(const char* file, quor_resource_fn fn, voi
  * kept), so a failure leaves it as it was; when nothing is selected it
  * is not touched at all. Errors as for quor_read_resources, and
  * QUOR_WRITE_ERR when the file cannot be written back (a PEF executable
- * is refused before it is touched). quor_set_resource_filter makes
+ * is refused before it is touched, and so is a file that keeps two
+ * resources of one type and id, which cannot both be written). quor_set_resource_filter makes
  * quor_decompile write only the resources for which keep returns
  * nonzero; a null keep, as at the start, writes every one. Both
  * callbacks run while the call holds the library's lock: they must not

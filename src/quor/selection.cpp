@@ -1,5 +1,6 @@
 // Picking resources out of a file: the decompile's filter, and removing
 // resources from a resource file or an executable in place.
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,18 @@
 namespace quor {
 
 namespace {
+
+// A file other tools wrote may hold two resources of one type and id,
+// which a resource set cannot: writing it back would lose one, so the
+// file is left as it is.
+status_t refuse_duplicate(const char* path, type_code type, int32_t id)
+{
+	char message[160];
+	snprintf(message, sizeof message, "holds two resources of type 0x%08X and id %ld, which cannot"
+		" both be written back; nothing is removed", (unsigned)type, (long)id);
+	record_error(QUOR_WRITE_ERR, path, 0, 0, message);
+	return quor_err;
+}
 
 // Writes the resources of old at the given indexes, in their order, as the
 // whole of the file at path.
@@ -30,6 +43,8 @@ status_t write_kept(const char* path, const BResources& old, const std::vector<i
 	size_t size;
 	for (size_t i = 0; status == B_OK && i < kept.size(); i++) {
 		old.GetResourceInfo(kept[i], &type, &id, &name, &size);
+		if (out.HasResource(type, id))
+			return refuse_duplicate(path, type, id);
 		status = out.AddResource(type, id, old.LoadResourceAt(kept[i], &size), size, name);
 	}
 	if (status == B_OK)

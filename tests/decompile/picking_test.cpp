@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/builders.h"
 #include "platform/status.h"
 #include "support/support.h"
 
@@ -94,6 +95,30 @@ TEST_F(PickingTest, DeleteRefusesWhatItCannotChange)
 			EXPECT_EQ(std::string(quor_err_file), row.path) << row.name;
 	}
 	EXPECT_EQ(list_file(file, false), listing);
+}
+
+TEST_F(PickingTest, AFileWithTwoResourcesOfOneTypeAndIdIsLeftAsItIs)
+{
+	// As other tools may write it: LONG 1 twice, and LONG 2.
+	platform_test::table_builder table;
+	table.type(code("LONG")).info(1, 1, "").info(1, 2, "").info(2, 3, "").sep();
+	std::string bytes = platform_test::rs_file(platform_test::build_block(
+		{std::string("AAAA"), std::string("BBBB"), std::string("CCCC")}, table.with_checksum()));
+	std::string twice = dir.file("twice.rsrc");
+	write_file(twice, bytes);
+	ASSERT_EQ(list_file(twice, false), "'LONG' 1 4 \"\"\n'LONG' 1 4 \"\"\n'LONG' 2 4 \"\"\n");
+	std::vector<int32_t> ids = {2};
+	int32_t removed = -1;
+	EXPECT_EQ(quor_delete_resources(twice.c_str(), pick_ids, &ids, &removed), QUOR_WRITE_ERR);
+	EXPECT_EQ(error_line(), "QUOR_WRITE_ERR " + twice + ":0: holds two resources of type"
+		" 0x4C4F4E47 and id 1, which cannot both be written back; nothing is removed");
+	EXPECT_EQ(removed, 0);
+	EXPECT_EQ(read_file(twice), bytes);
+	// Removing one of the two is fine.
+	ids = {1};
+	EXPECT_EQ(quor_delete_resources(twice.c_str(), pick_ids, &ids, &removed), B_OK);
+	EXPECT_EQ(removed, 2);
+	EXPECT_EQ(list_file(twice, false), "'LONG' 2 4 \"\"\n");
 }
 
 TEST_F(PickingTest, TheFilterChoosesWhatADecompileWrites)

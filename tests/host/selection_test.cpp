@@ -1,5 +1,8 @@
 // Choosing resources: --only and --skip for -l and -d, in every form a
 // selector takes, and --delete, which removes them in place.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "host/command_fixture.h"
 
 namespace quor_test {
@@ -215,6 +218,15 @@ TEST_F(SelectionTest, DeleteRemovesTheChosenResourcesInPlace)
 	EXPECT_EQ(result.status, 0) << result.err;
 	EXPECT_EQ(result.err, "quor: removed 4 resources from edited.rsrc\n");
 	EXPECT_EQ(list("edited.rsrc"), lines({2, 3, 5, 6, 7, 8, 9}));
+
+	// Through a link: the file it names changes, the link stays.
+	ASSERT_EQ(symlink("edited.rsrc", dir.file("link.rsrc").c_str()), 0);
+	result = run({"--delete", "rect", "link.rsrc"});
+	EXPECT_EQ(result.status, 0) << result.err;
+	struct stat info;
+	ASSERT_EQ(lstat(dir.file("link.rsrc").c_str(), &info), 0);
+	EXPECT_TRUE(S_ISLNK(info.st_mode));
+	EXPECT_EQ(list("edited.rsrc"), lines({2, 3, 5, 7, 8, 9}));
 }
 
 TEST_F(SelectionTest, AFailedDeleteLeavesTheFileWhole)
