@@ -264,9 +264,12 @@ TEST(IdentifyPicture, ColourSpacesNotDrawnAreBitmapsNotDrawn)
 		EXPECT_NE(p.why.find("is not one drawn"), std::string::npos) << p.why;
 	}
 	// A frame that is not whole rounds to the nearest whole size.
-	picture_t rounded = identify("BBMP", bitmap_message(0.25f, 0, 15.6f, 14.4f, 4, 17, std::string(17 * 16, '\0')));
-	EXPECT_EQ(rounded.width, 16);
-	EXPECT_EQ(rounded.height, 15);
+	picture_t rounded = identify("BBMP", bitmap_message(0.25f, 0, 15.9f, 14.6f, 4, 17, std::string(17 * 16, '\0')));
+	EXPECT_EQ(rounded.width, 17);
+	EXPECT_EQ(rounded.height, 16);
+	picture_t down = identify("BBMP", bitmap_message(0.25f, 0, 15.6f, 14.4f, 4, 17, std::string(17 * 15, '\0')));
+	EXPECT_EQ(down.width, 16);
+	EXPECT_EQ(down.height, 15);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // colour-space rules; and pixels scaled without smoothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "images/images.h"
 #include "pictures/output.h"
 #include "pictures/picture.h"
@@ -117,6 +119,62 @@ TEST(PicturePng, ThirtyTwoBitBitmapsAsRgbaByTheirColourSpaceRules)
 	}
 	EXPECT_EQ(checked, 4u);
 	EXPECT_GT(transparent, 0u);
+}
+
+std::string big(uint32_t value)
+{
+	return std::string{(char)(value >> 24), (char)(value >> 16), (char)(value >> 8), (char)value};
+}
+
+// One field of a big-endian message: single item, mini lengths.
+std::string big_field(const char* type, const char* name, const std::string& item)
+{
+	std::string data = big((uint32_t)item.size()) + item;
+	data.resize((data.size() + 7) / 8 * 8, '\0');
+	return std::string("\x0B") + type + (char)data.size() + (char)strlen(name) + name + data;
+}
+
+TEST(PicturePng, BitmapsFlattenedBigEndianKeepTheirNumbersBigEndian)
+{
+	float frame[4] = {0, 0, 2, 1};
+	std::string rect;
+	for (float f : frame) {
+		uint32_t bits;
+		memcpy(&bits, &f, 4);
+		rect += big(bits);
+	}
+	std::string pixels("\x01\x02\x03\xFF\x04\x05\x06\x80\x07\x08\x09\x00\0\0\0\0"
+		"\x0A\x0B\x0C\xFF\x0D\x0E\x0F\xFF\x10\x11\x12\xFF\0\0\0\0", 32);
+	std::string fields = big_field("CSTR", "class", std::string("BBitmap", 8)) + big_field("RECT", "_frame", rect)
+		+ big_field("LONG", "_cspace", big(0x2008)) + big_field("LONG", "_rowbytes", big(16))
+		+ big_field("RAWT", "_data", pixels) + std::string(1, '\0');
+	std::string message = "FOB1" + big(0) + big(17 + (uint32_t)fields.size()) + big(0) + "\x01" + fields;
+	picture_t p = identify_picture(0x52415754, (const uint8_t*)message.data(), message.size());
+	ASSERT_EQ(p.kind, picture_kind::bitmap) << p.why;
+	EXPECT_EQ(p.width, 3);
+	EXPECT_EQ(p.height, 2);
+	EXPECT_EQ(p.bitmap.color_space, color_space_rgba32);
+	std::vector<uint8_t> rgba(3 * 2 * 4);
+	std::string warning, why;
+	ASSERT_TRUE(draw_picture(p, (const uint8_t*)message.data(), message.size(), 3, 2, rgba.data(), &warning, &why))
+		<< why;
+	EXPECT_EQ(rgba, (std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 128, 9, 8, 7, 0, 12, 11, 10, 255, 15, 14, 13, 255,
+		18, 17, 16, 255}));
+}
+
+TEST(PictureDrawing, TheTransparentColourOfThirtyTwoBitPixels)
+{
+	// Blue, green, red, unused: the platform's transparent colour whatever
+	// the unused byte, and one step from it opaque.
+	std::string row("\x77\x74\x77\x00\x77\x74\x77\xFF\x78\x74\x77\x00\x77\x75\x77\x00", 16);
+	std::string message = bitmap_message(0, 0, 3, 0, color_space_rgb32, 16, row);
+	picture_t p = identify_picture(0x42424D50, (const uint8_t*)message.data(), message.size());
+	std::vector<uint8_t> rgba(4 * 4);
+	std::string warning, why;
+	ASSERT_TRUE(draw_picture(p, (const uint8_t*)message.data(), message.size(), 4, 1, rgba.data(), &warning, &why))
+		<< why;
+	EXPECT_EQ(rgba, (std::vector<uint8_t>{0x77, 0x74, 0x77, 0, 0x77, 0x74, 0x77, 0, 0x77, 0x74, 0x78, 255,
+		0x77, 0x75, 0x77, 255}));
 }
 
 TEST(PictureDrawing, PixelsScaledWithoutSmoothing)
