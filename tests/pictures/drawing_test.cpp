@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "pictures/drawing.h"
 #include "pictures/vector_icon.h"
@@ -190,6 +191,51 @@ TEST(VectorIconDrawing, PerspectiveIsLeftOutWithAWarning)
 	EXPECT_EQ(warning, "its perspective transformers are left out");
 	draw(read_icon(read_data("icons/icon01.ncif")), 64, &warning);
 	EXPECT_EQ(warning, "");
+	// A stroke of a contoured outline is drawn as a stroke of the outline.
+	std::string contour_then_stroke = std::string("\x02", 1) + with_transformer(21, 4, 0).substr(1)
+		+ with_transformer(23, 2, 0).substr(1);
+	draw(read_icon(vector_icon({black}, {whole_canvas}, {shape(0, {0}, 0x10, contour_then_stroke)})), 64, &warning);
+	EXPECT_EQ(warning, "its contours before a stroke are left out");
+}
+
+TEST(VectorIconDrawing, GradientsOfNoStopOrOne)
+{
+	const struct {
+		const char* name;
+		std::string stops;
+		uint8_t count;
+		std::vector<uint8_t> pixel;
+	} rows[] = {
+		{"none", "", 0, {0, 0, 0, 0}},
+		{"one", std::string("\x40\x10\x20\x30", 4), 1, {0x10, 0x20, 0x30, 255}},
+	};
+	for (uint8_t kind : {0, 1, 2, 3}) {
+		for (const auto& row : rows) {
+			SCOPED_TRACE(std::string(row.name) + " of kind " + std::to_string(kind));
+			std::string style = std::string{2, (char)kind, 0x04, (char)row.count} + row.stops;
+			rgba_image_t image = draw(read_icon(vector_icon({style}, {whole_canvas}, {shape(0, {0})})), 8);
+			for (int y = 0; y < 8; y++)
+				for (int x = 0; x < 8; x++)
+					ASSERT_EQ(std::vector<uint8_t>(pixel(image, x, y), pixel(image, x, y) + 4), row.pixel);
+		}
+	}
+}
+
+TEST(VectorIconDrawing, ThreadsDrawingAtOnceDrawTheSame)
+{
+	vector_icon_t icon = read_icon(read_data("icons/icon01.ncif"));
+	rgba_image_t alone = draw(icon, 96);
+	std::vector<rgba_image_t> drawn(4);
+	std::vector<std::thread> threads;
+	for (rgba_image_t& image : drawn)
+		threads.emplace_back([&icon, &image] {
+			for (int i = 0; i < 20; i++)
+				image = draw(icon, 96);
+		});
+	for (std::thread& t : threads)
+		t.join();
+	for (const rgba_image_t& image : drawn)
+		EXPECT_EQ(image.rgba, alone.rgba);
 }
 
 // A closed polygon of 255 points on a circle: 255 segments.

@@ -177,6 +177,28 @@ TEST(PictureDrawing, TheTransparentColourOfThirtyTwoBitPixels)
 		0x77, 0x75, 0x77, 255}));
 }
 
+TEST(PictureDrawing, PngFilesKeptWholeAreDrawnOthersOnlyRecognised)
+{
+	std::vector<uint8_t> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+	std::vector<uint8_t> png;
+	ASSERT_TRUE(quor::images::encode_rgba_png(3, 2, rgba.data(), &png));
+	picture_t p = identify_picture(0x52415754, png.data(), png.size());
+	ASSERT_EQ(p.kind, picture_kind::image);
+	EXPECT_TRUE(p.drawable);
+	std::vector<uint8_t> drawn(3 * 2 * 4);
+	std::string warning, why;
+	ASSERT_TRUE(draw_picture(p, png.data(), png.size(), 3, 2, drawn.data(), &warning, &why)) << why;
+	EXPECT_EQ(drawn, rgba);
+	std::vector<uint8_t> out;
+	EXPECT_FALSE(write_picture_png(p, png.data(), png.size(), 64, &out, &warning, &why));
+	EXPECT_EQ(why, "its PNG file is written as it is");
+	std::string gif("GIF89a\x02\0\x02\0\0\0\0", 13);
+	picture_t g = identify_picture(0x52415754, (const uint8_t*)gif.data(), gif.size());
+	EXPECT_FALSE(g.drawable);
+	EXPECT_FALSE(draw_picture(g, (const uint8_t*)gif.data(), gif.size(), 2, 2, drawn.data(), &warning, &why));
+	EXPECT_EQ(why, "its GIF file is kept as it is, not drawn");
+}
+
 TEST(PictureDrawing, PixelsScaledWithoutSmoothing)
 {
 	std::string mini(256, '\0');
