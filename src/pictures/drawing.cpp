@@ -285,8 +285,8 @@ void stroke_in_shape_units(cairo_t* cr, const planned_shape_t& s, const transfor
 	bool keep_path)
 {
 	cairo_matrix_t m = cairo_of(s.to_pixels);
-	matrix_t unused;
-	if (width <= 0 || !inverse_of(s.to_pixels, &unused)) {
+	matrix_t inverse;
+	if (width <= 0 || !inverse_of(s.to_pixels, &inverse)) {
 		if (!keep_path)
 			cairo_new_path(cr);
 		return;

@@ -75,6 +75,12 @@ bool is_size(int64_t pixels)
 	return pixels >= 1 && pixels <= QUOR_PICTURE_MAX_PIXELS;
 }
 
+std::string size_refusal(const std::string& size)
+{
+	return "the size " + size + " is not one of 1 to " + std::to_string(QUOR_PICTURE_MAX_PIXELS)
+		+ " pixels a side";
+}
+
 // Hands the bytes over, a NUL after them, in memory the caller frees with
 // quor_free_picture_bytes.
 int give_bytes(const void* bytes, size_t size, quor_picture_bytes* out, quor_picture_report* report)
@@ -107,8 +113,7 @@ int quor_draw_picture(uint32_t type, const void* data, size_t size, int32_t widt
 {
 	clear_report(report);
 	if (!is_size(width) || !is_size(height))
-		return report_error(report, "the size " + std::to_string(width) + " x " + std::to_string(height)
-			+ " is not one of 1 to " + std::to_string(QUOR_PICTURE_MAX_PIXELS) + " pixels a side"), -1;
+		return report_error(report, size_refusal(std::to_string(width) + " x " + std::to_string(height))), -1;
 	if (rgba == nullptr)
 		return report_error(report, "no pixels to draw into were given"), -1;
 	const uint8_t* bytes = (const uint8_t*)data;
@@ -135,8 +140,7 @@ int quor_picture_png(uint32_t type, const void* data, size_t size, int32_t pixel
 	size = data ? size : 0;
 	picture_t p = identify_picture(type, bytes, size);
 	if (p.kind == picture_kind::vector_icon && !is_size(pixels))
-		return report_error(report, "the size " + std::to_string(pixels) + " is not one of 1 to "
-			+ std::to_string(QUOR_PICTURE_MAX_PIXELS) + " pixels"), -1;
+		return report_error(report, size_refusal(std::to_string(pixels))), -1;
 	std::vector<uint8_t> png;
 	std::string warning, why;
 	if (!write_picture_png(p, bytes, size, pixels, &png, &warning, &why))
@@ -154,8 +158,7 @@ int quor_vector_icon_svg(const void* data, size_t size, int32_t pixels, quor_pic
 		return report_error(report, "no place for the SVG was given"), -1;
 	*out = quor_picture_bytes{nullptr, 0};
 	if (!is_size(pixels))
-		return report_error(report, "the size " + std::to_string(pixels) + " is not one of 1 to "
-			+ std::to_string(QUOR_PICTURE_MAX_PIXELS) + " pixels"), -1;
+		return report_error(report, size_refusal(std::to_string(pixels))), -1;
 	vector_icon_t icon;
 	std::string why, svg;
 	if (!read_vector_icon((const uint8_t*)data, data ? size : 0, &icon, &why)
