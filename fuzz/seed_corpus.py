@@ -2,7 +2,8 @@
 # Makes the seed corpora from the test fixtures: scripts for the compiler,
 # resource files (the platform's, compiled scripts, one inside an ELF
 # object, and ELF files quor wrote its resources into) for the decompiler
-# and the reader, and the messages they hold.
+# and the reader, and the messages they hold; the vector icons of the tests,
+# and the archived bitmaps among those messages.
 # Usage: fuzz/seed_corpus.py QUOR_COMMAND   (run from the checkout's root)
 import hashlib, os, struct, subprocess, sys, tempfile
 
@@ -11,6 +12,7 @@ quor = sys.argv[1]
 corpus = os.path.join(root, "fuzz", "corpus")
 platform = os.path.join(root, "tests", "data", "platform")
 bitmaps = os.path.join(root, "tests", "data", "bitmaps")
+icons = os.path.join(root, "tests", "data", "icons")
 LIMIT = 64 * 1024
 
 def put(target, data, name=None):
@@ -103,9 +105,14 @@ for data in rsrc:
 	put("read_resources", data)
 	for message in messages(data):
 		put("unflatten", message)
+		if b"BBitmap" in message:
+			put("bitmap", message)
 put("decompile", b"")
 put("read_resources", elf_with(rsrc[0][4:]))
 for data in written_elfs():
 	put("read_resources", data)
 	put("decompile", data)
 put("unflatten", bytes.fromhex("31424f460100001212000000000000000100"))
+for f in sorted(os.listdir(icons)):
+	if f.endswith(".ncif"):
+		put("vector_icon", open(os.path.join(icons, f), "rb").read(), f)
