@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "diagnostic.h"
 #include "options.h"
 #include "quor.h"
 #include "report.h"
@@ -49,5 +50,7 @@ int quor::run_command_line(int argc, char** argv)
 		return quor::EXIT_OK;
 	}
 	quor::configure_reports(options);
-	return run(options);
+	int status = run(options);
+	quor::finish_diagnostics();
+	return status;
 }

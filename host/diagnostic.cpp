@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
+#include "json.h"
 #include "terminal_text.h"
 
 namespace quor {
@@ -16,6 +19,18 @@ namespace {
 colour_choice colour_chosen = colour_choice::never;
 bool colour_decided = false;
 bool coloured = false;
+
+struct kept_diagnostic_t {
+	diagnostic_kind kind;
+	std::string file;
+	int32_t line;
+	int32_t column;
+	std::string message;
+	std::vector<kept_diagnostic_t> notes;
+};
+
+bool in_json = false;
+std::vector<kept_diagnostic_t> kept;
 
 const std::string BOLD = "\033[1m";
 const std::string RESET = "\033[0m";
@@ -39,6 +54,39 @@ const char* kind_colour(diagnostic_kind kind)
 		case diagnostic_kind::note: return "\033[1;36m";
 	}
 	return "";
+}
+
+void keep(diagnostic_kind kind, const std::string& file, int32_t line, int32_t column,
+	const std::string& message)
+{
+	kept_diagnostic_t d{kind, file, line, column, message, {}};
+	if (kind == diagnostic_kind::note && !kept.empty())
+		kept.back().notes.push_back(d);
+	else
+		kept.push_back(d);
+}
+
+void write_json(json_writer& out, const kept_diagnostic_t& d)
+{
+	out.begin_object();
+	out.key("file");
+	out.value(d.file);
+	out.key("line");
+	out.value(d.line);
+	out.key("column");
+	out.value(d.column);
+	out.key("severity");
+	out.value(kind_name(d.kind));
+	out.key("message");
+	out.value(d.message);
+	if (d.kind != diagnostic_kind::note) {
+		out.key("notes");
+		out.begin_array();
+		for (const kept_diagnostic_t& note : d.notes)
+			write_json(out, note);
+		out.end_array();
+	}
+	out.end_object();
 }
 
 std::string location(const std::string& file, int32_t line, int32_t column)
@@ -177,9 +225,39 @@ std::string format_diagnostic(diagnostic_kind kind, const std::string& file, int
 	return text + (colour ? CARET_COLOUR + caret + RESET : caret) + "\n";
 }
 
+void choose_diagnostics_format(diagnostics_format format)
+{
+	in_json = format == diagnostics_format::json;
+	kept.clear();
+}
+
+bool diagnostics_in_json()
+{
+	return in_json;
+}
+
+void finish_diagnostics()
+{
+	if (!in_json)
+		return;
+	std::string text;
+	json_writer out(&text);
+	out.begin_array();
+	for (const kept_diagnostic_t& d : kept)
+		write_json(out, d);
+	out.end_array();
+	text += "\n";
+	fputs(text.c_str(), stderr);
+	kept.clear();
+}
+
 void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,
 	int32_t column, const std::string& message, bool quote)
 {
+	if (in_json) {
+		keep(kind, file, line, column, message);
+		return;
+	}
 	fputs(format_diagnostic(kind, file, line, column, message, use_colour(), quote).c_str(), stderr);
 }
 

@@ -19,6 +19,17 @@ enum class colour_choice { automatic, always, never };
 // Sets, for every diagnostic after it, whether they are coloured.
 void choose_colour(colour_choice choice);
 
+// How diagnostics are written: as text, each when it comes, or, for
+// editors and build tools, kept and written at the end as one JSON array
+// of objects (file, line, column, severity, message, notes), each note
+// an object of the same members after the diagnostic it belongs to.
+enum class diagnostics_format { text, json };
+void choose_diagnostics_format(diagnostics_format format);
+bool diagnostics_in_json();
+// Writes the JSON array ("[]" for none) on standard error; nothing for
+// text, which is already written.
+void finish_diagnostics();
+
 // One diagnostic on standard error, coloured as chosen; quote false
 // leaves out the line and caret (a note at the place just quoted).
 void report_diagnostic(diagnostic_kind kind, const std::string& file, int32_t line,

@@ -66,8 +66,13 @@ std::string open_failure_detail(const std::string& message, const std::string& f
 		std::string reason = name == file ? unreadable_reason(file) : "";
 		return reason.empty() ? "" : ": " + reason;
 	}
-	if (starts_with(message, CANNOT_INCLUDE, name) || starts_with(message, CANNOT_IMPORT, name))
+	if (starts_with(message, CANNOT_INCLUDE, name))
 		return included_file_detail(name, include_dirs);
+	// An import that no folder holds says so; the note lists the folders.
+	if (starts_with(message, CANNOT_IMPORT, name)) {
+		std::string detail = included_file_detail(name, include_dirs);
+		return detail.empty() ? std::string(": ") + strerror(ENOENT) : detail;
+	}
 	return "";
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 enum long_only_option {
 	OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES,
-	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON, OPT_RAW_IMPORTS, OPT_FILES
+	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON, OPT_RAW_IMPORTS, OPT_FILES, OPT_DIAGNOSTICS_FORMAT
 };
 
 const char short_options[] = ":dlo:I:D:U:msvhwW:";
@@ -43,6 +43,7 @@ const struct option long_options[] = {
 	{"json", no_argument, nullptr, OPT_JSON},
 	{"raw-imports", no_argument, nullptr, OPT_RAW_IMPORTS},
 	{"files", required_argument, nullptr, OPT_FILES},
+	{"diagnostics-format", required_argument, nullptr, OPT_DIAGNOSTICS_FORMAT},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -155,6 +156,16 @@ bool set_colour(const std::string& when, options_t& options, std::string& error)
 	return false;
 }
 
+bool set_diagnostics_format(const std::string& format, options_t& options, std::string& error)
+{
+	if (format == "text" || format == "json") {
+		options.diagnostics = format == "json" ? diagnostics_format::json : diagnostics_format::text;
+		return true;
+	}
+	error = "--diagnostics-format takes text or json, not '" + format + "'";
+	return false;
+}
+
 // The macro name of a -D or -U argument.
 std::string macro_name(const std::string& definition)
 {
@@ -197,6 +208,7 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 			error = std::string("unknown option -W") + optarg;
 			return false;
 		case OPT_COLOUR: return set_colour(optarg, options, error);
+		case OPT_DIAGNOSTICS_FORMAT: return set_diagnostics_format(optarg, options, error);
 		case 'D':
 			options.macros_given = true;
 			undefine(options, macro_name(optarg));
@@ -452,6 +464,8 @@ void print_help(FILE* out)
 		"      --check          compile and report errors and warnings, write nothing\n"
 		"      --color=WHEN     colour diagnostics: auto (on a terminal, unless\n"
 		"                       NO_COLOR is set), always or never\n"
+		"      --diagnostics-format=FORMAT  text (the default) or json: every error,\n"
+		"                       warning and note as one JSON array on standard error\n"
 		"  -d, --decompile      decompile instead of compiling\n"
 		"  -l, --list           list resources: type code, id, size, name, and for a\n"
 		"                       message its layout (1BOF, FOB1 or HMF1)\n"

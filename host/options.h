@@ -34,6 +34,7 @@ struct options_t {
 	bool no_warnings = false;  // -w
 	bool warnings_are_errors = false;  // -Werror
 	colour_choice colour = colour_choice::automatic;
+	diagnostics_format diagnostics = diagnostics_format::text;
 	bool verbose = false;
 	bool show_help = false;
 	bool show_version = false;

@@ -109,6 +109,25 @@ extern QUOR_API int32_t quor_err_note_line;
 extern QUOR_API int32_t quor_err_note_column;
 extern QUOR_API char quor_err_note_msg[1024];
 
+/* What a C programmer is shown beside the error, for a host to show in
+ * place of quor_err_msg, which keeps its short, stable wording:
+ * quor_err_explanation says it in words ("expected ';' after the
+ * resource", "short_info is a string; 5 is an integer", "duplicate
+ * resource of type 'CSTR' and id 1"); empty when quor_err_msg says it all.
+ * quor_err_token_line and quor_err_token_column are the place of the
+ * offending token itself in quor_err_file (the unknown name, the
+ * duplicate statement, the last token before the end of the file, or
+ * just past the value a missing ';' should follow), counted as the
+ * error's own; the error's own line and column when the token is not
+ * known apart, 0 when no place is known. A suggestion ("did you mean
+ * 'app_signature'?"), a name's choices ("the fields of app_version are
+ * ..."), the bracket left open ("to match this '{'") and the first of two
+ * duplicate resources come as the note above. Cleared with the error
+ * state. */
+extern QUOR_API char quor_err_explanation[1024];
+extern QUOR_API int32_t quor_err_token_line;
+extern QUOR_API int32_t quor_err_token_column;
+
 /* Warnings: a value that silently loses something the script gave (an
  * integer literal past 64 bits, a constant cut by a cast, a field or the
  * 32 bits of an expression, a string cut or a value padded to a fixed

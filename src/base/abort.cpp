@@ -10,15 +10,32 @@
 
 namespace quor {
 
-void abort_compile(status_t code, const char* format, ...)
+namespace {
+
+void record_formatted(status_t code, const char* format, va_list args)
 {
 	char message[QUOR_PATH_MAX];
+	vsnprintf(message, sizeof message, format, args);
+	record_error(code, lexfile, yylineno, token_column(), message);
+}
+
+}  // namespace
+
+void abort_compile(status_t code, const char* format, ...)
+{
 	va_list args;
 	va_start(args, format);
-	vsnprintf(message, sizeof message, format, args);
+	record_formatted(code, format, args);
 	va_end(args);
-	record_error(code, lexfile, yylineno, token_column(), message);
 	throw compile_abort{};
+}
+
+void record_compile_error(status_t code, const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	record_formatted(code, format, args);
+	va_end(args);
 }
 
 void abort_compile()

@@ -16,6 +16,11 @@ struct compile_abort {};
 [[noreturn]] void abort_compile(status_t code, const char* format, ...)
 	__attribute__((format(printf, 2, 3)));
 
+// Records the error as abort_compile does, and returns: the caller adds
+// what it knows (a token's place, a note) and then abandons the file.
+void record_compile_error(status_t code, const char* format, ...)
+	__attribute__((format(printf, 2, 3)));
+
 // Abandons the file without touching the error state, for a caller that
 // has filled it itself.
 [[noreturn]] void abort_compile();

@@ -61,6 +61,17 @@ std::vector<std::string> searched_folders(const char* including_file)
 	return folders;
 }
 
+std::string searched_folders_note(const char* including_file)
+{
+	std::vector<std::string> folders = searched_folders(including_file);
+	if (folders.empty())
+		return "no include folders to search";
+	std::string note;
+	for (size_t i = 0; i < folders.size(); i++)
+		note += (i == 0 ? "folders searched: \"" : ", \"") + folders[i] + "\"";
+	return note;
+}
+
 void record_opened_file(const char* path)
 {
 	if (opened_set.insert(path).second)

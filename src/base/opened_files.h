@@ -19,6 +19,10 @@ bool find_included_file(const char* name, const char* including_file, char* path
 // them ("." for the current directory).
 std::vector<std::string> searched_folders(const char* including_file);
 
+// The note beside a file that was not found: "folders searched: "a",
+// "b"", or "no include folders to search".
+std::string searched_folders_note(const char* including_file);
+
 // Each path once, in the order first opened.
 void record_opened_file(const char* path);
 const std::vector<std::string>& opened_files();

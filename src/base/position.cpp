@@ -8,6 +8,7 @@ namespace quor {
 
 char lexfile[1024];
 scan_position_t scan_position;
+unsigned file_serial = 0;
 
 const char* last_newline(const char* text, size_t length)
 {

@@ -25,6 +25,11 @@ struct scan_position_t {
 };
 extern scan_position_t scan_position;
 
+// Changes whenever the scanner starts reading another file (an input, an
+// include, the includer again), so that a place kept from a token tells
+// whether it lies in the file being read.
+extern unsigned file_serial;
+
 // The one rule for moving the position, for every match, whether a rule
 // of the scanner's or the hand scanning took it: the length bytes at
 // text begin where the last match ended, and when they hold a newline

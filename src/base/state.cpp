@@ -17,6 +17,9 @@ char quor_err_note_file[1024];
 int32_t quor_err_note_line = 0;
 int32_t quor_err_note_column = 0;
 char quor_err_note_msg[1024];
+char quor_err_explanation[1024];
+int32_t quor_err_token_line = 0;
+int32_t quor_err_token_column = 0;
 
 namespace quor {
 
@@ -49,6 +52,9 @@ void clear_error()
 	quor_err_note_line = 0;
 	quor_err_note_column = 0;
 	quor_err_note_msg[0] = '\0';
+	quor_err_explanation[0] = '\0';
+	quor_err_token_line = 0;
+	quor_err_token_column = 0;
 }
 
 void record_error(status_t code, const char* file, int32_t line, int32_t column, const char* message)
@@ -58,6 +64,19 @@ void record_error(status_t code, const char* file, int32_t line, int32_t column,
 	quor_err_column = column;
 	copy_bounded(quor_err_file, file);
 	copy_bounded(quor_err_msg, message != nullptr ? message : "");
+	quor_err_token_line = line;
+	quor_err_token_column = column;
+}
+
+void record_explanation(const char* text)
+{
+	copy_bounded(quor_err_explanation, text);
+}
+
+void record_token_place(int32_t line, int32_t column)
+{
+	quor_err_token_line = line;
+	quor_err_token_column = column;
 }
 
 void record_note(const char* file, int32_t line, int32_t column, const char* message)

@@ -46,6 +46,10 @@ void record_error(status_t code, const char* file, int32_t line, int32_t column,
 // Records the note beside the error, in the same way; the error is left
 // as it is.
 void record_note(const char* file, int32_t line, int32_t column, const char* message);
+// The explanation beside the error, and the offending token's own place
+// (record_error sets it to the error's place); the error is left as it is.
+void record_explanation(const char* text);
+void record_token_place(int32_t line, int32_t column);
 
 // Looks name up in the include directories, in order; on success leaves
 // the found path in path (QUOR_PATH_MAX characters) and returns true. A

@@ -19,6 +19,7 @@
 #include "lexer/lexer.h"
 #include "parser/builtins.h"
 #include "parser/emit.h"
+#include "parser/resource_places.h"
 
 int yyparse();
 
@@ -176,6 +177,7 @@ status_t quor_compile(const char* output)
 		return quor_err;
 	}
 	rsrc_file = output;
+	clear_resource_places();
 	reset_include_openings();
 	clear_opened_files();
 	quor_err = open_output_file();
@@ -191,5 +193,6 @@ status_t quor_compile(const char* output)
 		compile_file(input);
 	}
 	close_output_file();
+	clear_resource_places();
 	return quor_err;
 }

@@ -536,6 +536,7 @@ int take_plain_statements(plain_statement_t* statements, int max)
 		advance_position(p, (size_t)(after - p), newline);
 		scan_position.token = scan_position.next - 1;
 		statement.line = yylineno;
+		statement.column = (int32_t)(scan_position.next - (size_t)(after - keyword) - scan_position.line + 1);
 		statement.position = scan_position;
 		count++;
 		p = after;

@@ -39,6 +39,7 @@ int take_integer_elements(uint32_t* values, int max);
 // 2^32, and the strings hold plain bytes only, no escape and no join.
 struct plain_statement_t {
 	uint32_t id;
+	int32_t column;  // of its keyword, on line
 	const char* name;  // null when the statement gives none
 	const char* value;
 	size_t value_length;

@@ -143,6 +143,7 @@ void init_lexer()
 	yyrestart(yyin);
 	yylineno = 1;
 	scan_position = scan_position_t();
+	file_serial++;
 	enter_normal_state();
 	if ((flags & QUOR_PREPROCESS) != 0) {
 		start_preprocessing();
@@ -169,14 +170,9 @@ void clean_up_lexer()
 // looked for in, as the host gave them, or why none was tried.
 [[noreturn]] static void refuse_include(const std::string& name, bool angled, bool too_deep)
 {
-	std::string note;
-	if (too_deep)
-		note = "includes nested more than " + std::to_string(include_depth_limit) + " deep";
-	std::vector<std::string> folders = searched_folders(angled ? nullptr : lexfile);
-	if (!too_deep && folders.empty())
-		note = "no include folders to search";
-	for (size_t i = 0; !too_deep && i < folders.size(); i++)
-		note += (i == 0 ? "folders searched: \"" : ", \"") + folders[i] + "\"";
+	std::string note = too_deep
+		? "includes nested more than " + std::to_string(include_depth_limit) + " deep"
+		: searched_folders_note(angled ? nullptr : lexfile);
 	record_note(lexfile, yylineno, token_column(), note.c_str());
 	abort_compile(QUOR_COMPILE_ERR, "cannot open include %s", name.c_str());
 }
@@ -244,6 +240,7 @@ void open_include(const char* text, size_t length)
 	yy_switch_to_buffer(buffer);
 	yylineno = 1;
 	scan_position = scan_position_t();
+	file_serial++;
 	enter_normal_state();
 }
 
@@ -258,6 +255,7 @@ void close_include()
 	yy_switch_to_buffer(top.buffer);
 	yylineno = top.line;
 	scan_position = top.position;
+	file_serial++;
 	copy_bounded(lexfile, top.name);
 	free(top.name);
 }

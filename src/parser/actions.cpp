@@ -85,7 +85,7 @@ field_t make_field(type_t type, char* name, data_t* value)
 	f.type = type;
 	f.name = name;
 	f.resize = 0;
-	f.data = value != nullptr ? cast(type, *value) : make_default(type);
+	f.data = value != nullptr ? cast_to_field(f, *value, name) : make_default(type);
 	return f;
 }
 
@@ -98,7 +98,7 @@ field_t make_sized_field(type_t type, char* name, uint64_t size, data_t* value)
 	if (size > UINT32_MAX)
 		abort_compile(QUOR_COMPILE_ERR, "invalid size %lu", (unsigned long)size);
 	f.resize = (uint32_t)size;
-	f.data = value != nullptr ? fit_to_field(cast(type, *value), f.resize)
+	f.data = value != nullptr ? fit_to_field(cast_to_field(f, *value, name), f.resize)
 		: resize_data(make_default(type), f.resize);
 	return f;
 }

@@ -12,11 +12,14 @@
 #include "parser/expr.h"
 #include "parser/messages.h"
 #include "parser/picture_import.h"
+#include "parser/places.h"
+#include "parser/suggestions.h"
 #include "parser/tables.h"
 #include "platform/hash.h"
 #include "platform/message.h"
 #include "quor.h"
 #include "types/builtin_types.h"
+#include "base/state.h"
 
 namespace quor {
 
@@ -43,6 +46,36 @@ data_t make_builtin_default(type_t t)
 	return d;
 }
 
+// "the fields of point are x and y", for a name none of them is near.
+std::string field_list(type_t t)
+{
+	if (t.count == 0)
+		return std::string(t.name) + " has no fields";
+	if (t.count == 1)
+		return std::string("the only field of ") + t.name + " is " + t.fields[0].name;
+	std::string text = std::string("the fields of ") + t.name + " are ";
+	for (int32_t i = 0; i < t.count; i++) {
+		if (i > 0)
+			text += i == t.count - 1 ? " and " : ", ";
+		text += t.fields[i].name;
+	}
+	return text;
+}
+
+// "unknown field NAME" at the name, with the nearest field's name, or
+// the type's fields when none is near.
+[[noreturn]] void refuse_field(type_t t, const char* name)
+{
+	record_compile_error(QUOR_COMPILE_ERR, "unknown field %s", name);
+	point_at_name(name);
+	nearest_name_t nearest(name);
+	for (int32_t i = 0; i < t.count; i++)
+		nearest.offer(t.fields[i].name);
+	if (!note_suggestion(nearest.best()))
+		record_note(quor_err_file, quor_err_token_line, quor_err_token_column, field_list(t).c_str());
+	abort_compile();
+}
+
 // Finds the slot of each value of one compound literal. A scan per value
 // would make a type of many fields cost the square of its size, so named
 // values go through an index of the field names, built on first use
@@ -60,7 +93,7 @@ struct slot_finder_t {
 				by_name.emplace(type.fields[i].name, i);
 		auto it = by_name.find(name);
 		if (it == by_name.end())
-			abort_compile(QUOR_COMPILE_ERR, "unknown field %s", name);
+			refuse_field(type, name);
 		return it->second;
 	}
 
@@ -118,7 +151,7 @@ static data_t* fill_slots(type_t t, list_t values)
 			free_mem(slots[slot].ptr);  // a later value replaces an earlier one
 			slots[slot].ptr = nullptr;
 		}
-		slots[slot] = cast(t.fields[slot].type, v);
+		slots[slot] = cast_to_field(t.fields[slot], v, name);
 		slots[slot].name = nullptr;
 		free_mem(name);
 	}

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/values.h"
+#include "parser/resource_places.h"
 #include "platform/resources.h"
 
 namespace quor {
@@ -18,8 +19,9 @@ extern const char* rsrc_file;
 // "cannot add resource (%s)".
 void add_resource(id_t id, uint32_t code, data_t data);
 // The same for a resource whose id, name (null for none) and bytes are
-// final; they stay the caller's.
-void add_resource_bytes(uint32_t code, int32_t id, const char* name, const void* data, size_t size);
+// final; they stay the caller's. here is where its statement stands.
+void add_resource_bytes(uint32_t code, int32_t id, const char* name, const void* data, size_t size,
+	resource_place_t here);
 
 // Adds every resource of from, in index order, as if compiled there;
 // on a duplicate or a refused write records the error (against path or

@@ -12,7 +12,10 @@
 #include "base/abort.h"
 #include "base/memory.h"
 #include "base/warning.h"
+#include "parser/places.h"
 #include "parser/tables.h"
+#include "parser/value_words.h"
+#include "base/state.h"
 #include "quor.h"
 #include "types/builtin_types.h"
 
@@ -20,9 +23,25 @@ namespace quor {
 
 namespace {
 
+// The field a value is being cast into, while it is, for the words of a
+// refusal: which field, named where in the script.
+struct field_cast_t {
+	const field_t* field;
+	const char* named_by;  // the identifier that named the field, or null
+	const data_t* value;
+};
+const field_cast_t* field_cast = nullptr;
+
 [[noreturn]] void refuse_cast()
 {
-	abort_compile(QUOR_COMPILE_ERR, "cannot cast to this type");
+	if (field_cast == nullptr)
+		abort_compile(QUOR_COMPILE_ERR, "cannot cast to this type");
+	record_compile_error(QUOR_COMPILE_ERR, "cannot cast to this type");
+	const field_cast_t& into = *field_cast;
+	record_explanation(wrong_kind_words(into.field->name, into.field->type, *into.value).c_str());
+	if (into.named_by != nullptr)
+		point_at_name(into.named_by);
+	abort_compile();
 }
 
 // Up to width bytes of the value, the rest zero: a value shorter than
@@ -202,6 +221,16 @@ data_t cast(type_t to, data_t d)
 	default:
 		refuse_cast();
 	}
+}
+
+data_t cast_to_field(const field_t& f, data_t d, const char* named_by)
+{
+	field_cast_t into{&f, named_by, &d};
+	field_cast = &into;
+	struct clear_t {
+		~clear_t() { field_cast = nullptr; }
+	} clear;
+	return cast(f.type, d);
 }
 
 namespace {

@@ -11,6 +11,10 @@ namespace quor {
 // Converts d to type to, consuming d; aborts with "cannot cast to this
 // type" where no conversion exists.
 data_t cast(type_t to, data_t d);
+// The same into a field's type; a refusal explains itself in the field's
+// terms ("short_info is a string; 5 is an integer") and points at
+// named_by, the identifier that named the field, when not null.
+data_t cast_to_field(const field_t& f, data_t d, const char* named_by);
 
 // Warns when an integer of from bytes, read unsigned, changes on being
 // cut to the to bytes of the named type: when it fits there neither as

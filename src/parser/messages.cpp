@@ -109,16 +109,23 @@ data_t make_archive(list_t fields, char* class_name, char* add_on, uint32_t what
 	return flatten_owned(std::move(msg));
 }
 
+// As for an include: the folders the file was looked for in are noted.
+[[noreturn]] static void refuse_import(const char* name)
+{
+	record_note(lexfile, yylineno, token_column(), searched_folders_note(lexfile).c_str());
+	abort_compile(QUOR_COMPILE_ERR, "cannot import %s", name);
+}
+
 data_t import_data(char* name)
 {
 	char path[QUOR_PATH_MAX];
 	if (!find_included_file(name, lexfile, path))
-		abort_compile(QUOR_COMPILE_ERR, "cannot import %s", name);
+		refuse_import(name);
 	BFile file(path, B_READ_ONLY);
 	data_t d;
 	if (!read_whole_file(file, d)) {
 		file.Unset();
-		abort_compile(QUOR_COMPILE_ERR, "cannot import %s", name);
+		refuse_import(name);
 	}
 	file.Unset();
 	record_opened_file(path);

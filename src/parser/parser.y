@@ -311,16 +311,14 @@ static int yyreport_syntax_error(const yypcontext_t* context)
 {
 	yysymbol_kind_t expected[YYNTOKENS];
 	int found = yypcontext_expected_tokens(context, expected, YYNTOKENS);
-	const char* names[4];
+	const char* names[YYNTOKENS];
 	int count = 0;
 	for (int i = 0; i < found; i++) {
 		if (expected[i] == YYSYMBOL_INTEGERS || expected[i] == YYSYMBOL_STATEMENTS)
 			continue;
-		if (count < 4)
-			names[count] = expected[i] == YYSYMBOL_YYEOF ? "$" : yysymbol_name(expected[i]);
-		count++;
+		names[count++] = expected[i] == YYSYMBOL_YYEOF ? "$" : yysymbol_name(expected[i]);
 	}
-	quor::report_syntax_error(names, count <= 4 ? count : 0);
+	quor::report_syntax_error(names, count, yypcontext_token(context) == YYSYMBOL_YYEOF);
 	return 0;
 }
 

@@ -35,10 +35,12 @@ void add_statements(const statements_t* statements)
 	// The value is a string literal; the id is an integer literal's low
 	// 32 bits; the string's NUL is one of its bytes.
 	uint32_t code = get_type("string").code;
+	enter_place_file();
 	for (int i = 0; i < statements->count; i++) {
 		const plain_statement_t& s = statements->items[i];
 		stand_after(s);
-		add_resource_bytes(code, (int32_t)s.id, s.name, s.value, s.value_length + 1);
+		add_resource_bytes(code, (int32_t)s.id, s.name, s.value, s.value_length + 1,
+			resource_place_t{s.line, s.column});
 	}
 }
 

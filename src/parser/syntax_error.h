@@ -5,8 +5,11 @@
 
 namespace quor {
 
-// "parse error", with ", expecting `A' or `B'" for one to four names.
-void report_syntax_error(const char* const* names, int count);
+// "parse error", with ", expecting `A' or `B'" when the count of names
+// (every token expected, as the grammar spells them, "$" for the end) is
+// one to four; and its explanation, its place and any note. at_end: the
+// token met is the end of the file.
+void report_syntax_error(const char* const* names, int count, bool at_end);
 
 // Sets the error state to QUOR_COMPILE_ERR with the message.
 void record_syntax_error(const char* message);

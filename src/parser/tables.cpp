@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/abort.h"
+#include "parser/places.h"
+#include "parser/suggestions.h"
 #include "quor.h"
 
 namespace quor {
@@ -43,6 +45,23 @@ type_hit_t& type_hit_slot(const char* name)
 	return type_hits[(reinterpret_cast<uintptr_t>(name) >> 3) % type_hit_count];
 }
 
+template <typename table_t>
+void offer_names(nearest_name_t& nearest, const table_t& table)
+{
+	for (const auto& entry : table)
+		nearest.offer(entry.first);
+}
+
+// "unknown ... NAME" at the name itself, with the nearest name in scope
+// when one is near.
+[[noreturn]] void refuse_name(const char* format, const char* name, const nearest_name_t& nearest)
+{
+	record_compile_error(QUOR_COMPILE_ERR, format, name);
+	point_at_name(name);
+	note_suggestion(nearest.best());
+	abort_compile();
+}
+
 }  // namespace
 
 int32_t enum_cnt = 0;
@@ -50,14 +69,17 @@ int32_t enum_cnt = 0;
 void add_symbol(char* name, int32_t value)
 {
 	if (!symbol_table.emplace(name, value).second)
-		abort_compile(QUOR_COMPILE_ERR, "duplicate symbol %s", name);
+		refuse_name("duplicate symbol %s", name, nearest_name_t(""));
 }
 
 int32_t get_symbol(const char* name)
 {
 	auto it = symbol_table.find(name);
-	if (it == symbol_table.end())
-		abort_compile(QUOR_COMPILE_ERR, "unknown symbol %s", name);
+	if (it == symbol_table.end()) {
+		nearest_name_t nearest(name);
+		offer_names(nearest, symbol_table);
+		refuse_name("unknown symbol %s", name, nearest);
+	}
 	return it->second;
 }
 
@@ -87,7 +109,7 @@ static void give_way(const char* name)
 		return;
 	auto r = std::find(replaceable_types.begin(), replaceable_types.end(), it->first);
 	if (r == replaceable_types.end())
-		abort_compile(QUOR_COMPILE_ERR, "duplicate type %s", name);
+		refuse_name("duplicate type %s", name, nearest_name_t(""));
 	replaceable_types.erase(r);
 	std::fill(std::begin(type_hits), std::end(type_hits), type_hit_t{nullptr, nullptr});
 	type_table.erase(it);
@@ -113,8 +135,11 @@ type_t get_type(const char* name)
 			&& (hit.entry->first == name || strcmp(hit.entry->first, name) == 0))
 		return hit.entry->second;
 	auto it = type_table.find(name);
-	if (it == type_table.end())
-		abort_compile(QUOR_COMPILE_ERR, "unknown type %s", name);
+	if (it == type_table.end()) {
+		nearest_name_t nearest(name);
+		offer_names(nearest, type_table);
+		refuse_name("unknown type %s", name, nearest);
+	}
 	hit = type_hit_t{name, &*it};
 	return it->second;
 }
@@ -137,8 +162,13 @@ bool same_type(type_t a, type_t b)
 define_t get_define(const char* name)
 {
 	auto it = define_table.find(name);
-	if (it == define_table.end())
-		abort_compile(QUOR_COMPILE_ERR, "unknown define %s", name);
+	if (it == define_table.end()) {
+		// A bare name is a type's or a define's.
+		nearest_name_t nearest(name);
+		offer_names(nearest, define_table);
+		offer_names(nearest, type_table);
+		refuse_name("unknown define %s", name, nearest);
+	}
 	return it->second;
 }
 

@@ -20,6 +20,7 @@
 #include "lexer/lexer.h"
 #include "parser.h"
 #include "parser/actions.h"
+#include "parser/places.h"
 #include "parser/statements.h"
 #include "parser/tables.h"
 
@@ -30,7 +31,14 @@ namespace {
 struct token_t {
 	int kind;
 	YYSTYPE value;
+	token_place_t place;
 };
+
+token_t lex()
+{
+	int kind = yylex();
+	return token_t{kind, yylval, scanner_place()};
+}
 
 // The tokens read past a run, returned next.
 token_t pending[2];
@@ -40,23 +48,58 @@ int pending_next = 0;
 // What each open brace or parenthesis holds: an array's elements ('a'),
 // or anything else ('o'). In a script that has parsed so far, a comma
 // directly inside an array's braces can only separate two elements.
-std::vector<char> nesting;
+struct open_bracket_t {
+	char holds;
+	char bracket;
+	token_place_t place;
+};
+std::vector<open_bracket_t> nesting;
 int last_kind = 0;
 
-void note(int kind)
+// The places of the last two tokens handed out, the last at
+// places[last], and of the first token of the statement they belong to.
+token_place_t places[2];
+unsigned last = 0;
+token_place_t statement_place;
+int statement_kind = 0;
+int earlier_statement_kind = 0;  // of the statement before it
+
+void note(int kind, const token_place_t& place)
 {
-	if (kind == '{')
-		nesting.push_back(last_kind == ARRAY ? 'a' : 'o');
-	else if (kind == '(')
-		nesting.push_back('o');
-	else if ((kind == '}' || kind == ')') && !nesting.empty())
-		nesting.pop_back();
+	switch (kind) {
+	case '{':
+		nesting.push_back(open_bracket_t{last_kind == ARRAY ? 'a' : 'o', '{', place});
+		break;
+	case '(':
+		nesting.push_back(open_bracket_t{'o', '(', place});
+		break;
+	case '}':
+	case ')':
+		if (!nesting.empty())
+			nesting.pop_back();
+		break;
+	case IDENT:
+		remember_name(yylval.s, place);
+		break;
+	// The keywords that begin a statement stand nowhere else.
+	case RESOURCE:
+	case TYPE:
+	case ENUM:
+		earlier_statement_kind = statement_kind;
+		statement_kind = kind;
+		statement_place = place;
+		break;
+	default:
+		break;
+	}
+	last ^= 1;
+	places[last] = place;
 	last_kind = kind;
 }
 
 bool at_element_start()
 {
-	return !nesting.empty() && nesting.back() == 'a' && (last_kind == '{' || last_kind == ',');
+	return !nesting.empty() && nesting.back().holds == 'a' && (last_kind == '{' || last_kind == ',');
 }
 
 // An integer element gives its low 32 bits; below 2^32 nothing is cut, so
@@ -104,10 +147,16 @@ bool at_statement_start()
 	return last_kind == ';' || last_kind == STATEMENTS;
 }
 
-int hand_out(int kind)
+int hand_out(int kind, const token_place_t& place)
 {
-	note(kind);
+	note(kind, place);
 	return kind;
+}
+
+int hand_out(const token_t& token)
+{
+	yylval = token.value;
+	return hand_out(token.kind, token.place);
 }
 
 void hold(int count, token_t first, token_t second = {})
@@ -118,32 +167,33 @@ void hold(int count, token_t first, token_t second = {})
 	pending_next = 0;
 }
 
-// yylval holds the first integer, which stands at an element's start.
-int read_run()
+// The first integer stands at an element's start.
+int read_run(token_t integer)
 {
 	data_t run = {get_type("raw"), nullptr, 0, nullptr};
-	YYSTYPE integer = yylval;
+	token_t comma;
 	for (;;) {
-		int after = yylex();
-		if (after != ',') {
+		token_t after = lex();
+		if (after.kind != ',') {
 			if (run.ptr == nullptr) {
-				hold(1, {after, yylval});
-				yylval = integer;
-				return hand_out(INTEGER);
+				hold(1, after);
+				return hand_out(integer);
 			}
-			hold(2, {INTEGER, integer}, {after, yylval});
+			hold(2, integer, after);
 			break;
 		}
-		append_int32(&run, integer.i);
+		append_int32(&run, integer.value.i);
 		take_elements(&run);
-		int next = yylex();
-		if (next != INTEGER || !fits_run(yylval.i)) {
-			hold(1, {next, yylval});
+		comma = token_t{',', {}, scanner_place()};
+		token_t next = lex();
+		if (next.kind != INTEGER || !fits_run(next.value.i)) {
+			hold(1, next);
 			break;
 		}
-		integer = yylval;
+		integer = next;
 	}
 	yylval.d = run;
+	hand_out(INTEGERS, comma.place);
 	last_kind = ',';
 	return INTEGERS;
 }
@@ -152,22 +202,19 @@ int read_run()
 
 int next_token()
 {
-	if (pending_next < pending_count) {
-		const token_t& token = pending[pending_next++];
-		yylval = token.value;
-		return hand_out(token.kind);
-	}
+	if (pending_next < pending_count)
+		return hand_out(pending[pending_next++]);
 	if (fast_paths && at_statement_start()) {
 		const statements_t* statements = take_statements();
 		if (statements != nullptr) {
 			yylval.statements = statements;
-			return hand_out(STATEMENTS);
+			return hand_out(STATEMENTS, scanner_place());
 		}
 	}
 	int kind = yylex();
 	if (fast_paths && kind == INTEGER && at_element_start() && fits_run(yylval.i))
-		return read_run();
-	return hand_out(kind);
+		return read_run(token_t{kind, yylval, scanner_place()});
+	return hand_out(kind, scanner_place());
 }
 
 void reset_tokens()
@@ -175,6 +222,41 @@ void reset_tokens()
 	pending_count = pending_next = 0;
 	nesting.clear();
 	last_kind = 0;
+	places[0] = places[1] = statement_place = token_place_t();
+	statement_kind = earlier_statement_kind = 0;
+	forget_names();
+}
+
+const token_place_t& last_token_place()
+{
+	return places[last];
+}
+
+const token_place_t& previous_token_place()
+{
+	return places[last ^ 1];
+}
+
+int statement_start(token_place_t* place)
+{
+	if (place != nullptr)
+		*place = statement_place;
+	return statement_kind;
+}
+
+int statement_before_lookahead()
+{
+	bool lookahead_begins_one = last_kind == RESOURCE || last_kind == TYPE || last_kind == ENUM;
+	return lookahead_begins_one ? earlier_statement_kind : statement_kind;
+}
+
+bool innermost_open_bracket(char* bracket, token_place_t* place)
+{
+	if (nesting.empty())
+		return false;
+	*bracket = nesting.back().bracket;
+	*place = nesting.back().place;
+	return true;
 }
 
 }  // namespace quor

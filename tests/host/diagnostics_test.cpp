@@ -239,7 +239,8 @@ TEST_F(UnreadableTest, IncludesAndImportsNameTheFileAndTheReason)
 	EXPECT_EQ(import.status, 1);
 	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin:"
 		" inc/icon.bin: Permission denied\nresource(1) import \"icon.bin\";\n"
-		"                   ^\n");
+		"                   ^\n"
+		"import.script:1:20: note: folders searched: \".\", \"inc\"\n");
 }
 
 TEST_F(CommandTest, FoldersGivenAsFilesAreSaidToBeFolders)
@@ -263,7 +264,8 @@ TEST_F(CommandTest, FoldersGivenAsFilesAreSaidToBeFolders)
 	command_result_t import = run({"-I", "inc", "--check", "import.script"});
 	EXPECT_EQ(import.status, 1);
 	EXPECT_EQ(import.err, "import.script:1:20: error: cannot import icon.bin: inc/icon.bin:"
-		" Is a directory\nresource(1) import \"icon.bin\";\n                   ^\n");
+		" Is a directory\nresource(1) import \"icon.bin\";\n                   ^\n"
+		"import.script:1:20: note: folders searched: \".\", \"inc\"\n");
 }
 
 TEST_F(CommandTest, CheckReportsErrorsAndWritesNothing)
@@ -283,9 +285,12 @@ TEST_F(CommandTest, CheckReportsErrorsAndWritesNothing)
 	// Without -m the second copy of each resource is a duplicate.
 	command_result_t twice = run({"--check", "hello.script", "hello.script"}, env);
 	EXPECT_EQ(twice.status, 1);
-	EXPECT_EQ(twice.err, "hello.script:1:32: error: duplicate resource\n"
+	// The second copy's statement is where the first one is, in the same
+	// file: the note does not quote the line again.
+	EXPECT_EQ(twice.err, "hello.script:1:1: error: duplicate resource of type 'CSTR' and id 1\n"
 		"resource(1, \"greeting\") \"Hello\";\n"
-		"                               ^\n");
+		"^\n"
+		"hello.script:1:1: note: the first resource of type 'CSTR' and id 1 is here\n");
 	command_result_t bad = run({"--check", "hello.script", "bad.script"}, env);
 	EXPECT_EQ(bad.status, 1);
 	EXPECT_EQ(bad.out, "");
