@@ -44,7 +44,7 @@ TEST_F(InputsTest, AScriptFromStandardInput)
 			"resource(3) 3;\n", 0, "", "'LONG' 9 4 \"\"\n'LONG' 3 4 \"\"\n"},
 		{"an error names <stdin> and quotes its line", {"-o", "out.rsrc", "-"},
 			"resource(1) 1;\nresource(2) nope;\n", 1,
-			"<stdin>:2:17: error: unknown define nope\nresource(2) nope;\n                ^\n", ""},
+			"<stdin>:2:13: error: unknown define nope\nresource(2) nope;\n            ^\n", ""},
 		{"a warning too", {"--check", "-"}, "resource(1) (uint8)300;\n", 0,
 			"<stdin>:1:20: warning: 300 does not fit in uint8 and becomes 44\n"
 			"resource(1) (uint8)300;\n                   ^\n", ""},
