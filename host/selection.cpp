@@ -137,6 +137,10 @@ bool parse_selector(const std::string& text, selector_t& selector, std::string& 
 	size_t colon = text.find(':');
 	std::string type = text.substr(0, colon);
 	error.clear();
+	if (text.empty()) {
+		error = "an empty selector (a comma too many?)";
+		return false;
+	}
 	if (!parse_type(type, selector.type, error))
 		return false;
 	if (colon == std::string::npos)
@@ -178,7 +182,7 @@ bool selection_t::add(const std::string& option, const std::string& value, bool 
 		if (parse_selector(text, selector, error))
 			pieces.push_back(selector);
 		else if (first_error.empty())
-			first_error = option + " " + text + ": " + error;
+			first_error = option + " " + (text.empty() ? value : text) + ": " + error;
 	}
 	if (first_error.empty()) {
 		list.insert(list.end(), pieces.begin(), pieces.end());

@@ -120,6 +120,8 @@ TEST_F(SelectionTest, MalformedSelectorsAreUsageErrorsThatSayWhy)
 		{{"-d", "--only", "CSTR:"},
 			"--only CSTR:: nothing after the colon (an id, FIRST-LAST or a name)"},
 		{{"-l", "--only", ":5"}, "--only :5: no type before the colon"},
+		{{"-l", "--only", "CSTR,,ICON"}, "--only CSTR,,ICON: an empty selector (a comma too many?)"},
+		{{"-l", "--skip", ""}, "--skip : an empty selector (a comma too many?)"},
 		{{"-l", "--only", "CSTR:5-1"},
 			"--only CSTR:5-1: the range 5-1 is empty: its first id is above its last"},
 		{{"-l", "--only", "CSTR:2147483648"}, "--only CSTR:2147483648: the id 2147483648 is out"
