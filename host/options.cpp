@@ -493,10 +493,11 @@ void print_help(FILE* out)
 		"compiles app.script with the macro BETA defined, looking for its includes\n"
 		"beside it and in include/, and writes the files it read to app.d.\n"
 		"quor -l --only large_icon,CSTR:1-9 MyApp lists the large icons and the\n"
-		"strings 1 to 9; quor --delete 'CSTR:old greeting' app.rsrc removes one.\n"
+		"strings 1 to 9 (with --json, for programs); quor --delete 'CSTR:old greeting'\n"
+		"app.rsrc removes one.\n"
 		"\n"
-		"Exit status: 0 on success, 1 when a compile, decompile or listing failed,\n"
-		"2 for a usage error.\n",
+		"Exit status: 0 on success, 1 when a compile, decompile, listing or deletion\n"
+		"failed (or --delete matched nothing), 2 for a usage error.\n",
 		out);
 }
 
