@@ -18,6 +18,7 @@
 #include "commands.h"
 #include "options.h"
 #include "fuzz_support.h"
+#include "platform/replacement.h"
 #include "quor.h"
 
 using namespace quor_fuzz;
@@ -79,16 +80,21 @@ void snapshot(const std::string& path, const std::string& prefix, std::map<std::
 	closedir(dir);
 }
 
-// A temporary file of an output: ".NAME.XXXXXX" beside it, and no name
-// the command line gave.
+// A temporary file of an output beside it, in the pattern the library
+// gives them: the output a word names, its header, or the output named
+// after an input.
 bool is_temporary(const std::string& name, const std::vector<std::string>& words)
 {
 	size_t slash = name.rfind('/');
 	std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-	for (const std::string& word : words)
-		if (word.size() >= base.size() && word.compare(word.size() - base.size(), base.size(), base) == 0)
-			return false;
-	return base.size() > 8 && base[0] == '.' && base[base.size() - 7] == '.';
+	for (const std::string& word : words) {
+		size_t dot = word.rfind('.');
+		std::string compiled = (dot == std::string::npos || dot == 0 ? word : word.substr(0, dot)) + ".rsrc";
+		for (const std::string& target : {word, word + ".h", compiled})
+			if (quor::is_temporary_of(base, target))
+				return true;
+	}
+	return false;
 }
 
 // The command's standard output and error go to /dev/null while it runs,

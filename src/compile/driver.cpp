@@ -4,6 +4,7 @@
 // or deletes it.
 #include "compile/driver.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,22 +53,43 @@ status_t refuse_executable(status_t status, const char* path)
 	return quor_err;
 }
 
+// True when the file opened is still the one at the output's name.
+static bool still_named(const BFile& opened)
+{
+	struct stat held, named;
+	return fstat(opened.Descriptor(), &held) == 0 && stat(entry.Path(), &named) == 0
+		&& held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Runs into one output take turns from reading it to putting the new
+// file in its place: each holds a lock on the file it opened until then,
+// and one that waited for a file since replaced (or removed) opens what
+// is there now. Merges into an output that does not exist yet cannot
+// take turns on it: the second to finish leaves the first one's file
+// and fails (see record_write_error).
 static status_t open_output_file()
 {
 	status_t status = entry.SetTo(rsrc_file, true);
 	if (status != B_OK)
 		return status;
-	// A new output is not made before the run succeeds: a run killed
-	// half-way must not leave an empty file that looks up to date.
-	struct stat st;
-	if (stat(entry.Path(), &st) != 0 && errno == ENOENT)
-		return rsrc.SetToNewFile(entry.Path());
 	uint32_t mode = B_READ_WRITE;
 	if (!merging())
 		mode |= B_ERASE_FILE;
-	status = file.SetTo(&entry, mode);
-	if (status != B_OK)
-		return status;
+	for (;;) {
+		// A new output is not made before the run succeeds: a run killed
+		// half-way must not leave an empty file that looks up to date.
+		struct stat st;
+		if (stat(entry.Path(), &st) != 0 && errno == ENOENT)
+			return rsrc.SetToNewFile(entry.Path(), merging());
+		status = file.SetTo(&entry, mode);
+		if (status != B_OK)
+			return status;
+		if (flock(file.Descriptor(), LOCK_EX) != 0)
+			return status_from_errno(errno);
+		if (still_named(file))
+			break;
+		file.Unset();
+	}
 	return refuse_executable(rsrc.SetTo(&file, !merging()), rsrc_file);
 }
 
@@ -78,7 +100,11 @@ static void record_write_error(status_t status)
 {
 	if (quor_err != B_OK)
 		return;
-	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, status_text(status));
+	const char* why = status_text(status);
+	if (status == status_from_errno(EEXIST) && merging())
+		why = "another run made this file while this one compiled a merge into it; "
+			"nothing was replaced, merge again";
+	record_error(QUOR_WRITE_ERR, rsrc_file, 0, 0, why);
 }
 
 // A failed merge into a resource file keeps what was compiled before the

@@ -359,12 +359,12 @@ size_t BResources::LongestIndexChain() const
 	return index_.longest_chain();
 }
 
-status_t BResources::SetToNewFile(const char* path)
+status_t BResources::SetToNewFile(const char* path, bool exclusive)
 {
 	Unset();
 	if (path == nullptr || *path == '\0')
 		return B_BAD_VALUE;
-	status_t status = replacement_.Open(path);
+	status_t status = replacement_.Open(path, exclusive);
 	if (status == B_OK)
 		new_path_ = path;
 	return status;

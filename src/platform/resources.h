@@ -50,8 +50,10 @@ public:
 	uint64_t ForeignBytes() const { return foreign_bytes_; }
 	// Takes a file that does not exist yet, with no resources: nothing is
 	// made at its name before Sync writes it whole. Fails as creating it
-	// would (a missing folder, one that cannot be written).
-	status_t SetToNewFile(const char* path);
+	// would (a missing folder, one that cannot be written). With
+	// exclusive, a file that appears at the name meanwhile is left as it
+	// is, and Sync fails with EEXIST.
+	status_t SetToNewFile(const char* path, bool exclusive = false);
 
 	// True when the file is an ELF file whose resources block Sync writes.
 	bool InExecutable() const { return in_elf_; }

@@ -279,20 +279,13 @@ TEST_F(ExecutableTest, AFailedRunLeavesTheExecutableAsItWas)
 		EXPECT_TRUE(read("prog") == row.before);
 	}
 
-	// The folder of the dependency file goes while the script is read.
+	// A dependency file found unwritable only after the compile: a link
+	// into a missing folder.
 	write("prog", program);
-	ASSERT_EQ(mkdir(dir.file("deps").c_str(), 0700), 0);
-	ASSERT_EQ(mkfifo(dir.file("pipe.script").c_str(), 0600), 0);
-	run_as_t how;
-	how.while_running = [&](pid_t) {
-		int writer = open(dir.file("pipe.script").c_str(), O_WRONLY);
-		rmdir(dir.file("deps").c_str());
-		EXPECT_EQ(::write(writer, "resource(9) 9;\n", 15), 15);
-		close(writer);
-	};
-	command_result_t late = run({"-o", "prog", "--depfile", "deps/x.d", "pipe.script"}, {}, how);
+	ASSERT_EQ(symlink("nodir/x.d", dir.file("x.d").c_str()), 0);
+	command_result_t late = run({"-o", "prog", "--depfile", "x.d", "b.script"});
 	EXPECT_EQ(late.status, 1);
-	EXPECT_EQ(late.err, "quor: deps/x.d: No such file or directory\n");
+	EXPECT_EQ(late.err, "quor: x.d: No such file or directory\n");
 	EXPECT_TRUE(read("prog") == program);
 	expect_runs_as_built();
 }

@@ -4,6 +4,8 @@
 #include "run_command.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -64,6 +66,14 @@ struct terminal_t {
 	}
 };
 
+// An empty file system over /proc, in a mount namespace of the child's
+// own (root only).
+bool hide_proc()
+{
+	return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+		&& mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
 [[noreturn]] void exec_child(const std::string& cwd, const std::vector<std::string>& args,
 	const std::vector<std::string>& env, const std::string& out, const std::string& err,
 	int terminal, const run_as_t& how)
@@ -75,8 +85,12 @@ struct terminal_t {
 	}
 	int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	int err_fd = terminal >= 0 ? terminal : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	if (out_fd < 0 || err_fd < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0
-		|| chdir(cwd.c_str()) != 0 || (how.unprivileged && !drop_privileges()))
+	// Opened before the rights go: the unprivileged user may not reach
+	// the build folder (a checkout in a folder only its owner enters).
+	int command = open(QUOR_COMMAND, O_RDONLY | O_CLOEXEC);
+	if (out_fd < 0 || err_fd < 0 || command < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0
+		|| chdir(cwd.c_str()) != 0 || (how.without_proc && !hide_proc())
+		|| (how.unprivileged && !drop_privileges()))
 		_exit(127);
 	if (how.file_size_limit > 0) {
 		struct rlimit limit = {how.file_size_limit, how.file_size_limit};
@@ -90,7 +104,7 @@ struct terminal_t {
 	for (const std::string& arg : args)
 		argv.push_back(const_cast<char*>(arg.c_str()));
 	argv.push_back(nullptr);
-	execve(QUOR_COMMAND, argv.data(), environ);
+	fexecve(command, argv.data(), environ);
 	_exit(127);
 }
 

@@ -26,6 +26,9 @@ struct run_as_t {
 	// Started as root, the command runs as the unprivileged user and group
 	// 65534 instead, so that permissions apply to it as to any user.
 	bool unprivileged = false;
+	// /proc is hidden from the command by an empty file system mounted
+	// over it (only root can).
+	bool without_proc = false;
 	// Files the command writes cannot grow past this many bytes (0: no
 	// limit); SIGXFSZ keeps its default action unless the command changes it.
 	size_t file_size_limit = 0;

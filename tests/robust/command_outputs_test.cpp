@@ -2,10 +2,14 @@
 // file-size limit, signals while it runs, a dependency file named where it
 // would destroy something, and script text that would drive the terminal.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -181,3 +185,161 @@ TEST_F(CommandOutputs, ControlCharactersFromInputArePrintedEscaped)
 }
 
 }  // namespace
+
+namespace {
+
+// Resources first..last, of 100 bytes each.
+std::string numbered_resources(int first, int last)
+{
+	std::string text;
+	for (int id = first; id <= last; id++)
+		text += "resource(" + std::to_string(id) + ") array { $\"" + std::string(200, '7') + "\" };\n";
+	return text;
+}
+
+size_t lines_of(const std::string& text)
+{
+	return (size_t)std::count(text.begin(), text.end(), '\n');
+}
+
+}  // namespace
+
+// Two merges into one file at once take turns over the whole read, merge
+// and replace, so that neither loses what the other merged. Into a file
+// that does not exist yet they cannot: the second to finish fails saying
+// why, and the file holds the first one's resources.
+TEST_F(CommandOutputs, MergesAtOnceTakeTurns)
+{
+	const int count = 20000;
+	write("big1.script", numbered_resources(1, count));
+	write("big2.script", numbered_resources(count + 1, 2 * count));
+	write("base.script", "resource(0) 0;\n");
+	for (int round = 0; round < 6; round++) {
+		bool exists = round % 3 != 2;
+		SCOPED_TRACE(std::to_string(round) + (exists ? "" : ", into no file"));
+		unlink(dir.file("base.rsrc").c_str());
+		if (exists)
+			ASSERT_EQ(run({"-o", "base.rsrc", "base.script"}).status, 0);
+		command_result_t second;
+		run_as_t how;
+		how.while_running = [&](pid_t) {
+			second = run({"-m", "-o", "base.rsrc", "big2.script"});
+		};
+		command_result_t first = run({"-m", "-o", "base.rsrc", "big1.script"}, {}, how);
+		size_t resources = lines_of(list("base.rsrc"));
+		if (first.status == 0 && second.status == 0) {
+			EXPECT_EQ(resources, 2u * count + exists) << first.err << second.err;
+			continue;
+		}
+		EXPECT_FALSE(exists) << first.err << second.err;
+		EXPECT_EQ(first.status + second.status, 1);
+		EXPECT_EQ(resources, (size_t)count);
+		EXPECT_EQ(first.err + second.err, "quor: base.rsrc: another run made this file while this one "
+			"compiled a merge into it; nothing was replaced, merge again\n");
+	}
+	EXPECT_EQ(folder_entries(dir.path()),
+		(std::vector<std::string>{"base.rsrc", "base.script", "big1.script", "big2.script"}));
+}
+
+// Killed at any moment, with /proc or without, a compile or a decompile
+// leaves its output as it was or whole and new, never a half-written
+// file; a whole temporary left in the last instant is gone after the
+// next run on the same output.
+TEST_F(CommandOutputs, KilledAtAnyMomentARunLeavesNoHalfWrittenFile)
+{
+	write("big.bin", std::string(8 << 20, 'b'));
+	write("big.script", "resource(1) import \"big.bin\";\n");
+	write("small.script", "resource(1) 1;\n");
+	ASSERT_EQ(run({"-o", "big.rsrc", "big.script"}).status, 0);
+	ASSERT_EQ(run({"-o", "small.rsrc", "small.script"}).status, 0);
+	const std::vector<std::string> inputs = {"big.bin", "big.rsrc", "big.script", "small.rsrc",
+		"small.script"};
+	const struct {
+		const char* what;
+		std::vector<std::string> old_run, new_run;
+		const char* output;
+	} rows[] = {
+		{"compile", {"-o", "out.rsrc", "small.script"}, {"-o", "out.rsrc", "big.script"}, "out.rsrc"},
+		{"decompile", {"-d", "-o", "out.script", "small.rsrc"}, {"-d", "-o", "out.script", "big.rsrc"},
+			"out.script"},
+	};
+	srand(26);
+	for (bool without_proc : {false, true}) {
+		if (without_proc && geteuid() != 0)
+			continue;
+		for (const auto& row : rows) {
+			SCOPED_TRACE(std::string(row.what) + (without_proc ? " without /proc" : ""));
+			run_as_t how;
+			how.without_proc = without_proc;
+			ASSERT_EQ(run(row.new_run, {}, how).status, 0);
+			const std::string whole = read(row.output);
+			auto started = std::chrono::steady_clock::now();
+			ASSERT_EQ(run(row.old_run, {}, how).status, 0);
+			const std::string old = read(row.output);
+			// The run is killed anywhere from its start to a little past the
+			// time a whole run takes.
+			long span = (long)std::chrono::duration_cast<std::chrono::microseconds>(
+				std::chrono::steady_clock::now() - started).count() * 3 + 20000;
+			for (int kill_number = 0; kill_number < 30; kill_number++) {
+				how.while_running = [&](pid_t pid) {
+					usleep((useconds_t)(rand() % span));
+					kill(pid, SIGKILL);
+				};
+				run(row.new_run, {}, how);
+				std::string now = read(row.output);
+				EXPECT_TRUE(now == old || now == whole) << "the output is half-written";
+				for (const std::string& entry : folder_entries(dir.path()))
+					if (entry != row.output && std::find(inputs.begin(), inputs.end(), entry) == inputs.end())
+						EXPECT_TRUE(read(entry) == whole) << entry << " is half-written";
+			}
+			how.while_running = nullptr;
+			ASSERT_EQ(run(row.old_run, {}, how).status, 0);
+			std::vector<std::string> left = inputs;
+			left.push_back(row.output);
+			std::sort(left.begin(), left.end());
+			EXPECT_EQ(folder_entries(dir.path()), left);
+			unlink(dir.file(row.output).c_str());
+		}
+	}
+}
+
+// What a killed run may leave beside an output, a dot, the output's name,
+// a dot and six letters or digits, is removed by the next run on that
+// output, unless a run still writing it holds it; other names are
+// someone's files, and stay.
+TEST_F(CommandOutputs, TheNextRunRemovesTheTemporariesLeftBesideItsOutput)
+{
+	make_hello();
+	const struct {
+		const char* name;
+		bool removed;
+	} rows[] = {
+		{".out.rsrc.Ab12Cd", true},
+		{".out.rsrc.zzzzzz", true},
+		{".out.rsrc.Ab12C", false},
+		{".out.rsrc.Ab12Cde", false},
+		{".out.rsrc.Ab-2Cd", false},
+		{".out.rsrcs.Ab12Cd", false},
+		{"out.rsrc.Ab12Cd", false},
+		{".other.rsrc.Ab12Cd", false},
+		{".out.script.Ab12Cd", true},
+		{".out.script.h.Ab12Cd", true},
+	};
+	for (bool held : {false, true}) {
+		SCOPED_TRACE(held ? "held by a run" : "left");
+		std::vector<int> holds;
+		for (const auto& row : rows) {
+			write(row.name, "left");
+			if (held) {
+				holds.push_back(open(dir.file(row.name).c_str(), O_RDONLY));
+				EXPECT_EQ(flock(holds.back(), LOCK_EX), 0);
+			}
+		}
+		ASSERT_EQ(run({"-o", "out.rsrc", "hello.script"}).status, 0);
+		ASSERT_EQ(run({"-d", "-s", "-o", "out.script", "out.rsrc"}).status, 0);
+		for (const auto& row : rows)
+			EXPECT_EQ(exists(row.name), held || !row.removed) << row.name;
+		for (int fd : holds)
+			close(fd);
+	}
+}
