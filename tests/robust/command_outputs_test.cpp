@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "host/command_fixture.h"
+#include "probe.h"
 
 using namespace quor_test;
 
@@ -265,7 +266,9 @@ TEST_F(CommandOutputs, KilledAtAnyMomentARunLeavesNoHalfWrittenFile)
 	};
 	srand(26);
 	for (bool without_proc : {false, true}) {
-		if (without_proc && geteuid() != 0)
+		// Hiding /proc needs root, and a sanitized command cannot run
+		// without it (its runtime reads its options and threads there).
+		if (without_proc && (geteuid() != 0 || sanitized()))
 			continue;
 		for (const auto& row : rows) {
 			SCOPED_TRACE(std::string(row.what) + (without_proc ? " without /proc" : ""));
@@ -327,19 +330,22 @@ TEST_F(CommandOutputs, TheNextRunRemovesTheTemporariesLeftBesideItsOutput)
 	};
 	for (bool held : {false, true}) {
 		SCOPED_TRACE(held ? "held by a run" : "left");
-		std::vector<int> holds;
+		// Descriptors kept in an array: a vector of int instantiated here
+		// would be the one the test framework's own vectors take.
+		int holds[sizeof rows / sizeof rows[0]];
+		size_t holding = 0;
 		for (const auto& row : rows) {
 			write(row.name, "left");
 			if (held) {
-				holds.push_back(open(dir.file(row.name).c_str(), O_RDONLY));
-				EXPECT_EQ(flock(holds.back(), LOCK_EX), 0);
+				holds[holding] = open(dir.file(row.name).c_str(), O_RDONLY);
+				EXPECT_EQ(flock(holds[holding++], LOCK_EX), 0);
 			}
 		}
 		ASSERT_EQ(run({"-o", "out.rsrc", "hello.script"}).status, 0);
 		ASSERT_EQ(run({"-d", "-s", "-o", "out.script", "out.rsrc"}).status, 0);
 		for (const auto& row : rows)
 			EXPECT_EQ(exists(row.name), held || !row.removed) << row.name;
-		for (int fd : holds)
-			close(fd);
+		for (size_t i = 0; i < holding; i++)
+			close(holds[i]);
 	}
 }
