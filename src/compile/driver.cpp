@@ -135,7 +135,11 @@ static void record_no_memory()
 // false for a file that does not, which is then read as a script.
 static bool copied_resource_file(const char* name, BFile& input)
 {
-	if ((flags & QUOR_COPY_RESOURCES) == 0)
+	// Only a regular file may hold resources. Anything else is not opened
+	// here: a named pipe opened and closed again would take the writer
+	// that the script's own opening waits for.
+	struct stat st;
+	if ((flags & QUOR_COPY_RESOURCES) == 0 || stat(name, &st) != 0 || !S_ISREG(st.st_mode))
 		return false;
 	input.SetTo(name, B_READ_ONLY);
 	off_t size = 0;
