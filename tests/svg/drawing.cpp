@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "images/svg_import.h"
 #include "quor_pictures.h"
 
@@ -14,35 +16,26 @@ namespace {
 
 constexpr uint32_t VECTOR_ICON_CODE = 0x5649434E;	// 'VICN'
 
-// A drawing of another shape centred on the square canvas, as the icon
-// fits a page that is not square.
-rgba_image_t centred(const rgba_image_t& image)
-{
-	rgba_image_t square;
-	square.width = square.height = drawing_pixels;
-	square.rgba.assign(drawing_pixels * drawing_pixels * 4, 0);
-	int left = (drawing_pixels - image.width) / 2, top = (drawing_pixels - image.height) / 2;
-	for (int y = 0; y < image.height && y + top < drawing_pixels; y++)
-		for (int x = 0; x < image.width && x + left < drawing_pixels; x++)
-			for (int c = 0; c < 4; c++)
-				square.rgba[((y + top) * drawing_pixels + x + left) * 4 + c] =
-					image.rgba[(y * image.width + x) * 4 + c];
-	return square;
-}
-
 }  // namespace
 
-rgba_image_t draw_svg(const std::string& svg)
+rgba_image_t draw_svg(const std::string& svg, double page_width, double page_height)
 {
 	temp_folder_t folder;
 	write_file(folder.file("in.svg"), svg);
 	std::string size = std::to_string(drawing_pixels);
-	EXPECT_EQ(run_program({"rsvg-convert", "--keep-aspect-ratio", "-w", size, "-h", size, "-o",
-		folder.file("out.png"), folder.file("in.svg")}), 0)
-		<< "rsvg-convert failed (scripts/setup tests installs it)";
+	std::vector<std::string> command{"rsvg-convert", "-w", size, "-h", size};
+	if (page_width != page_height) {
+		// The page scaled uniformly onto the canvas and centred on it.
+		double zoom = drawing_pixels / std::max(page_width, page_height);
+		command = {"rsvg-convert", "-z", std::to_string(zoom), "--page-width", size, "--page-height",
+			size, "--left", std::to_string((drawing_pixels - zoom * page_width) / 2), "--top",
+			std::to_string((drawing_pixels - zoom * page_height) / 2)};
+	}
+	command.insert(command.end(), {"-o", folder.file("out.png"), folder.file("in.svg")});
+	EXPECT_EQ(run_program(command), 0) << "rsvg-convert failed (scripts/setup tests installs it)";
 	rgba_image_t image;
 	EXPECT_TRUE(decode_png_file(read_file(folder.file("out.png")), &image));
-	return centred(image);
+	return image;
 }
 
 std::string icon_svg(const std::string& icon)
@@ -58,10 +51,14 @@ std::string icon_svg(const std::string& icon)
 
 rgba_image_t draw_icon(const std::string& icon)
 {
-	quor_picture_info info{};
-	EXPECT_EQ(quor_identify_picture(VECTOR_ICON_CODE, icon.data(), icon.size(), &info),
-		QUOR_PICTURE_VECTOR_ICON) << info.why;
-	return draw_svg(icon_svg(icon));
+	rgba_image_t image;
+	image.width = image.height = drawing_pixels;
+	image.rgba.resize(drawing_pixels * drawing_pixels * 4);
+	quor_picture_report report{};
+	EXPECT_EQ(quor_draw_picture(VECTOR_ICON_CODE, icon.data(), icon.size(), drawing_pixels,
+		drawing_pixels, image.rgba.data(), &report), 0) << report.error;
+	EXPECT_STREQ(report.warning, "");
+	return image;
 }
 
 std::string import_icon(const std::string& svg)

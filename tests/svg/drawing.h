@@ -15,10 +15,12 @@ constexpr double drawing_tolerance = 0.02;
 
 constexpr int drawing_pixels = 64;
 
-// rsvg-convert's drawing of the SVG text.
-pictures_test::rgba_image_t draw_svg(const std::string& svg);
+// rsvg-convert's drawing of the SVG text, whose page (its width and
+// height, or its viewBox's) is page_width × page_height.
+pictures_test::rgba_image_t draw_svg(const std::string& svg, double page_width = 1,
+	double page_height = 1);
 
-// The picture library's drawing of a vector icon.
+// The picture library's drawing of a vector icon (with cairo).
 pictures_test::rgba_image_t draw_icon(const std::string& icon);
 
 // The picture library's SVG of a vector icon, for the icon as it is made.

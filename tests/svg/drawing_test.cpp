@@ -11,31 +11,36 @@ using namespace svg_test;
 
 namespace {
 
-const char* const feature_fixtures[] = {
-	"path_lines", "path_cubic", "path_quadratic", "path_arc", "path_numbers",
-	"rect", "rect_rounded", "circle", "ellipse", "line", "polyline", "polygon",
-	"transform_matrix", "transform_translate", "transform_scale", "transform_rotate",
-	"transform_rotate_centre", "transform_skewx", "transform_skewy", "groups_nested",
-	"style_inherited", "style_sheet", "opacity", "colours", "hidden",
-	"linear_gradient", "linear_gradient_user", "radial_gradient", "radial_gradient_user",
-	"gradient_href", "gradient_stroke",
-	"strokes", "stroke_fractional", "stroke_transformed", "evenodd", "evenodd_separate",
-	"viewbox_scaled", "viewbox_offset", "viewbox_wide", "viewbox_tall", "size_without_viewbox",
-	"use_defs",
+struct fixture {
+	const char* name;
+	double page_width = 1, page_height = 1;	// where the page is not square
 };
 
-class SvgFeature : public testing::TestWithParam<const char*> {};
+const fixture feature_fixtures[] = {
+	{"path_lines"}, {"path_cubic"}, {"path_quadratic"}, {"path_arc"}, {"path_numbers"},
+	{"rect"}, {"rect_rounded"}, {"circle"}, {"ellipse"}, {"line"}, {"polyline"}, {"polygon"},
+	{"transform_matrix"}, {"transform_translate"}, {"transform_scale"}, {"transform_rotate"},
+	{"transform_rotate_centre"}, {"transform_skewx"}, {"transform_skewy"}, {"groups_nested"},
+	{"style_inherited"}, {"style_sheet"}, {"opacity"}, {"colours"}, {"hidden"},
+	{"linear_gradient"}, {"linear_gradient_user"}, {"radial_gradient"}, {"radial_gradient_user"},
+	{"gradient_href"}, {"gradient_stroke"},
+	{"strokes"}, {"stroke_fractional"}, {"stroke_transformed"}, {"evenodd"}, {"evenodd_separate"},
+	{"viewbox_scaled"}, {"viewbox_offset"}, {"viewbox_wide", 48, 24}, {"viewbox_tall", 32, 48},
+	{"size_without_viewbox"}, {"use_defs"},
+};
+
+class SvgFeature : public testing::TestWithParam<fixture> {};
 
 TEST_P(SvgFeature, DrawsAsRsvgDrawsTheFile)
 {
-	std::string svg = read_data(std::string("svg/") + GetParam() + ".svg");
-	rgba_image_t expected = draw_svg(svg);
+	std::string svg = read_data(std::string("svg/") + GetParam().name + ".svg");
+	rgba_image_t expected = draw_svg(svg, GetParam().page_width, GetParam().page_height);
 	rgba_image_t drawn = draw_icon(import_icon(svg));
 	EXPECT_LE(mean_difference(drawn, expected), drawing_tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SvgFeature, testing::ValuesIn(feature_fixtures),
-	[](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+	[](const testing::TestParamInfo<fixture>& info) { return std::string(info.param.name); });
 
 TEST(SvgRoundTrip, FixtureIconsComeBackFromTheirSvg)
 {
