@@ -50,6 +50,42 @@ const struct {
 	{"foreignObject", "foreign objects left out of the vector icon"},
 };
 
+constexpr size_t MAX_SHAPES = 255;	// and paths in one shape
+
+bool is_opaque(const icon_style& s)
+{
+	if (!s.gradient)
+		return s.alpha == 255;
+	for (const icon_stop& stop : s.stops)
+		if (stop.alpha != 255)
+			return false;
+	return true;
+}
+
+bool same_matrix(const icon_matrix& x, const icon_matrix& y)
+{
+	return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+
+bool same_stops(const std::vector<icon_stop>& x, const std::vector<icon_stop>& y)
+{
+	return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const icon_stop& p, const icon_stop& q) {
+		return p.offset == q.offset && p.red == q.red && p.green == q.green && p.blue == q.blue
+			&& p.alpha == q.alpha;
+	});
+}
+
+bool looks_alike(const icon_shape& x, const icon_shape& y)
+{
+	const icon_style& s = x.style;
+	const icon_style& t = y.style;
+	if (x.stroked || y.stroked || !same_matrix(x.matrix, y.matrix) || s.gradient != t.gradient)
+		return false;
+	if (!s.gradient)
+		return s.red == t.red && s.green == t.green && s.blue == t.blue && s.alpha == t.alpha;
+	return s.kind == t.kind && same_matrix(s.matrix, t.matrix) && same_stops(s.stops, t.stops);
+}
+
 uint8_t alpha_byte(double alpha)
 {
 	return (uint8_t)std::lround(std::clamp(alpha, 0.0, 1.0) * 255);
@@ -126,6 +162,8 @@ struct importer {
 	svg_report report;
 	svg_style_sheet sheet;
 	std::vector<icon_shape> shapes;
+	// Per shape: the way an opaque fill of one simple outline runs, else 0.
+	std::vector<int> mergeable;
 	std::vector<bool> being_drawn;	// the elements the walk is inside
 	size_t drawn = 0;
 	double viewport_width = CANVAS, viewport_height = CANVAS;
@@ -440,8 +478,10 @@ struct importer {
 		if (!paint_style(e, s.fill, s, s.fill_opacity * alpha, bounds,
 			multiply(to_local, user_to_placed), &shape.style))
 			return;
+		int direction = is_opaque(shape.style) ? simple_outline_direction(outline) : 0;
 		shape.paths = icon_paths(outline, true);
 		shapes.push_back(std::move(shape));
+		mergeable.push_back(direction);
 	}
 
 	// A stroke's points are kept in a space where its width is whole, the
@@ -474,6 +514,31 @@ struct importer {
 			return;
 		shape.paths = icon_paths(outline, false);
 		shapes.push_back(std::move(shape));
+		mergeable.push_back(0);
+	}
+
+	// Past the format's 255 shapes, neighbouring opaque fills of one style
+	// and place, each a simple outline running the same way, become one
+	// shape: filled together they cover what they covered one over the
+	// other.
+	void merge_fills()
+	{
+		if (shapes.size() <= MAX_SHAPES)
+			return;
+		std::vector<icon_shape> merged;
+		int last = 0;
+		for (size_t i = 0; i < shapes.size(); i++) {
+			icon_shape& shape = shapes[i];
+			if (mergeable[i] != 0 && mergeable[i] == last && looks_alike(merged.back(), shape)
+				&& merged.back().paths.size() + shape.paths.size() <= MAX_SHAPES) {
+				std::vector<icon_path>& paths = merged.back().paths;
+				paths.insert(paths.end(), shape.paths.begin(), shape.paths.end());
+				continue;
+			}
+			merged.push_back(std::move(shape));
+			last = mergeable[i];
+		}
+		shapes = std::move(merged);
 	}
 };
 
@@ -500,6 +565,7 @@ svg_import_result import_svg(const uint8_t* data, size_t size)
 	importer walk(document);
 	icon_matrix root = walk.root_transform(document.elements[0]);
 	walk.walk(0, svg_style(), root, 0, false);
+	walk.merge_fills();
 	result.warnings = walk.report.warnings;
 	std::string why;
 	size_t at = 0;

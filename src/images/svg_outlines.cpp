@@ -164,6 +164,24 @@ bool make_evenodd_nonzero(svg_path& path)
 	return !any_crossing(outlines);
 }
 
+int simple_outline_direction(const svg_path& path)
+{
+	const svg_subpath* only = nullptr;
+	for (const svg_subpath& sub : path) {
+		if (sub.points.size() < 4)
+			continue;
+		if (only != nullptr)
+			return 0;
+		only = &sub;
+	}
+	if (only == nullptr)
+		return 0;
+	polygon outline = flatten(*only);
+	if (any_crossing({outline}))
+		return 0;
+	return signed_area(outline) < 0 ? -1 : 1;
+}
+
 // (A figure of eight has no area by its signed sum: the triangles of a fan
 // from its first point count each by its size.)
 bool encloses_area(const svg_path& path)

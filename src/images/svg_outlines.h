@@ -17,6 +17,11 @@ namespace quor::images {
 // themselves or each other, where no turning mends it.
 bool make_evenodd_nonzero(svg_path& path);
 
+// The way a path of one sub-path that does not cross itself runs: 1 or
+// -1; 0 for any other path. Such outlines, all running one way, filled
+// together nonzero cover just what each covers alone.
+int simple_outline_direction(const svg_path& path);
+
 // Whether a fill of the path covers anything: not when every sub-path is
 // a line, or a point.
 bool encloses_area(const svg_path& path);

@@ -411,15 +411,19 @@ bool encode_vector_icon(const std::vector<icon_shape>& shapes, std::vector<uint8
 			*why = "more than 255 gradient stops";
 			return false;
 		}
-		if (raw.size() > MAX_COUNT) {
+		size_t style = styles.add(shape.style.gradient ? gradient_style(shape.style)
+			: solid_style(shape.style));
+		// A path a shape holds twice fills and strokes what it does once.
+		std::vector<size_t> indexes;
+		for (size_t i = 0; i < raw.size() && indexes.size() <= MAX_COUNT; i++) {
+			size_t path = paths.add(path_bytes(raw[i]));
+			if (std::find(indexes.begin(), indexes.end(), path) == indexes.end())
+				indexes.push_back(path);
+		}
+		if (indexes.size() > MAX_COUNT) {
 			*why = "more than 255 paths in one shape";
 			return false;
 		}
-		size_t style = styles.add(shape.style.gradient ? gradient_style(shape.style)
-			: solid_style(shape.style));
-		std::vector<size_t> indexes;
-		for (const raw_path& path : raw)
-			indexes.push_back(paths.add(path_bytes(path)));
 		if (styles.items.size() > MAX_COUNT || paths.items.size() > MAX_COUNT
 			|| shape_items.size() == MAX_COUNT) {
 			*why = styles.items.size() > MAX_COUNT ? "more than 255 styles"

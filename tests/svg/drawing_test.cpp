@@ -26,7 +26,7 @@ const fixture feature_fixtures[] = {
 	{"gradient_href"}, {"gradient_stroke"},
 	{"strokes"}, {"stroke_fractional"}, {"stroke_transformed"}, {"evenodd"}, {"evenodd_separate"},
 	{"viewbox_scaled"}, {"viewbox_offset"}, {"viewbox_wide", 48, 24}, {"viewbox_tall", 32, 48},
-	{"size_without_viewbox"}, {"use_defs"},
+	{"size_without_viewbox"}, {"use_defs"}, {"many_fills"},
 };
 
 class SvgFeature : public testing::TestWithParam<fixture> {};

@@ -75,7 +75,8 @@ TEST(SvgImport, BadFilesGiveAnErrorOrWarningAtTheirLine)
 			svg_import_status::NOT_SVG, 3, "the root element is html, not svg: its bytes are imported as they are"},
 		{"an empty root of another namespace", "<svg xmlns=\"http://example.com/s\"/>",
 			svg_import_status::NOT_SVG, 1, "the root element svg is not in SVG's namespace: its bytes are imported as they are"},
-		{"100,000 shapes", head + repeated("<rect width=\"1\" height=\"1\"/>\n", 100000) + "</svg>",
+		{"100,000 shapes", head + repeated("<rect width=\"1\" height=\"1\" fill=\"red\"/>\n"
+			"<rect width=\"1\" height=\"1\" fill=\"blue\"/>\n", 50000) + "</svg>",
 			svg_import_status::FAILED, 257, "more than 255 shapes"},
 		{"100,000 nested groups", nested, svg_import_status::FAILED, 258,
 			"elements nested more than 256 deep"},
@@ -120,6 +121,30 @@ TEST(SvgImport, BadFilesGiveAnErrorOrWarningAtTheirLine)
 		} else {
 			EXPECT_EQ(warnings_of(r), "");
 		}
+	}
+}
+
+TEST(SvgImport, JoinsOpaqueFillsOfOneStyleWhereShapesWouldPass255)
+{
+	const struct {
+		const char* fill;
+		svg_import_status status;
+		size_t shapes;
+	} cases[] = {
+		{"fill=\"#147\"", svg_import_status::CONVERTED, 2},
+		{"fill=\"#147\" fill-opacity=\"0.5\"", svg_import_status::FAILED, 0},
+		{"fill=\"#147\" fill-rule=\"evenodd\"", svg_import_status::CONVERTED, 2},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.fill);
+		std::string svg = head;
+		for (int i = 0; i < 300; i++)
+			svg += "<rect x=\"" + std::to_string(i % 50) + "\" y=\"" + std::to_string(i % 4) + "\" width=\"1\" "
+				"height=\"1\" " + c.fill + "/>\n";
+		svg_import_result r = import(svg + "</svg>");
+		EXPECT_EQ(r.status, c.status) << r.error.message;
+		if (c.status == svg_import_status::CONVERTED)
+			EXPECT_EQ(read_back(r).shapes.size(), c.shapes);
 	}
 }
 
