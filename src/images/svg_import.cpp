@@ -52,6 +52,10 @@ const struct {
 
 constexpr size_t MAX_SHAPES = 255;	// and paths in one shape
 
+struct outline_direction {
+	int way;
+};
+
 bool is_opaque(const icon_style& s)
 {
 	if (!s.gradient)
@@ -162,8 +166,9 @@ struct importer {
 	svg_report report;
 	svg_style_sheet sheet;
 	std::vector<icon_shape> shapes;
-	// Per shape: the way an opaque fill of one simple outline runs, else 0.
-	std::vector<int> mergeable;
+	// Per shape: the way an opaque fill of one simple outline runs (1 or
+	// -1), else 0.
+	std::vector<outline_direction> mergeable;
 	std::vector<bool> being_drawn;	// the elements the walk is inside
 	size_t drawn = 0;
 	double viewport_width = CANVAS, viewport_height = CANVAS;
@@ -478,7 +483,7 @@ struct importer {
 		if (!paint_style(e, s.fill, s, s.fill_opacity * alpha, bounds,
 			multiply(to_local, user_to_placed), &shape.style))
 			return;
-		int direction = is_opaque(shape.style) ? simple_outline_direction(outline) : 0;
+		outline_direction direction{is_opaque(shape.style) ? simple_outline_direction(outline) : 0};
 		shape.paths = icon_paths(outline, true);
 		shapes.push_back(std::move(shape));
 		mergeable.push_back(direction);
@@ -514,7 +519,7 @@ struct importer {
 			return;
 		shape.paths = icon_paths(outline, false);
 		shapes.push_back(std::move(shape));
-		mergeable.push_back(0);
+		mergeable.push_back(outline_direction{0});
 	}
 
 	// Past the format's 255 shapes, neighbouring opaque fills of one style
@@ -529,14 +534,15 @@ struct importer {
 		int last = 0;
 		for (size_t i = 0; i < shapes.size(); i++) {
 			icon_shape& shape = shapes[i];
-			if (mergeable[i] != 0 && mergeable[i] == last && looks_alike(merged.back(), shape)
+			int direction = mergeable[i].way;
+			if (direction != 0 && direction == last && looks_alike(merged.back(), shape)
 				&& merged.back().paths.size() + shape.paths.size() <= MAX_SHAPES) {
 				std::vector<icon_path>& paths = merged.back().paths;
 				paths.insert(paths.end(), shape.paths.begin(), shape.paths.end());
 				continue;
 			}
 			merged.push_back(std::move(shape));
-			last = mergeable[i];
+			last = direction;
 		}
 		shapes = std::move(merged);
 	}
