@@ -26,9 +26,21 @@ namespace {
 struct listing_t {
 	selection_t* selection;
 	std::string text;             // the lines, without --json
-	json_writer* json = nullptr;  // with it
+	json_writer* json = nullptr;  // with it, writing into json_text
+	std::string* json_text = nullptr;
 	const std::string* file = nullptr;
 };
+
+// The JSON written so far goes out in pieces, so that a large listing is
+// never held whole; the writer keeps its place in the document apart
+// from the text.
+void flush_json(std::string& text, size_t above)
+{
+	if (text.size() <= above)
+		return;
+	fwrite(text.data(), 1, text.size(), stdout);
+	text.clear();
+}
 
 int add_resource(void* context, uint32_t type, int32_t id, const char* name, const void* data,
 	size_t size)
@@ -36,9 +48,10 @@ int add_resource(void* context, uint32_t type, int32_t id, const char* name, con
 	listing_t& listing = *static_cast<listing_t*>(context);
 	if (!listing.selection->keeps(type, id, name))
 		return 0;
-	if (listing.json != nullptr)
+	if (listing.json != nullptr) {
 		write_resource_json(*listing.json, *listing.file, type, id, name, data, size);
-	else
+		flush_json(*listing.json_text, 1 << 16);
+	} else
 		append_resource_line(&listing.text, type, id, name, data, size, false,
 			quor_message_layout(data, size), describe_picture(type, data, size));
 	return 0;
@@ -80,11 +93,14 @@ int list_as_json(const options_t& options, selection_t& selection)
 	json_writer json(&text);
 	listing_t listing{&selection};
 	listing.json = &json;
+	listing.json_text = &text;
 	int status = EXIT_OK;
 	json.begin_array();
-	for (const std::string& path : options.inputs)
+	for (const std::string& path : options.inputs) {
 		if (!list_one_file(path, listing))
 			status = EXIT_FAILED;
+		flush_json(text, 0);
+	}
 	json.end_array();
 	return write_stdout(text) ? status : EXIT_FAILED;
 }
