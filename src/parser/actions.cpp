@@ -7,6 +7,7 @@
 #include "base/state.h"
 #include "parser/compound.h"
 #include "parser/expr.h"
+#include "parser/literal_cuts.h"
 #include "parser/tables.h"
 
 namespace quor {
@@ -134,9 +135,10 @@ data_t bool_literal(bool b)
 // made of little else.
 data_t int_literal(uint64_t v)
 {
-	check_cut(v, 8, 4, "int32", true);
 	data_t d = make_data(4, get_type("int32"));
 	store_int32(d.ptr, v);
+	if (!fits_in(v, 8, 4))
+		defer_literal_cut(d, v);
 	return d;
 }
 
@@ -181,7 +183,14 @@ data_t bare_name(char* name)
 
 data_t named_field_value(char* name, data_t value)
 {
+	mark_field_value(value);
 	value.name = name;
+	return value;
+}
+
+data_t field_value(data_t value)
+{
+	mark_field_value(value);
 	return value;
 }
 

@@ -44,8 +44,10 @@ data_t as_raw(data_t d);
 data_t empty_raw();
 // A bare name: a type's default value, or a define's value as int32.
 data_t bare_name(char* name);
-// A named value in a compound literal.
+// A named value in a compound literal, and one that fills the next
+// field.
 data_t named_field_value(char* name, data_t value);
+data_t field_value(data_t value);
 
 data_t msg_field(data_t name, data_t value);
 data_t typed_msg_field(type_t type, data_t name, data_t value);

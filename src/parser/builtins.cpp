@@ -6,6 +6,7 @@
 
 #include "base/memory.h"
 #include "parser/compound.h"
+#include "parser/literal_cuts.h"
 #include "parser/tables.h"
 #include "types/builtin_types.h"
 
@@ -63,6 +64,9 @@ void init_parser()
 
 void clean_up_parser()
 {
+	// A parse that ended before a cut literal's use was known still says
+	// it was cut.
+	warn_remaining_literal_cuts();
 	clear_tables();
 }
 

@@ -12,6 +12,7 @@
 #include "base/abort.h"
 #include "base/memory.h"
 #include "base/warning.h"
+#include "parser/literal_cuts.h"
 #include "parser/places.h"
 #include "parser/tables.h"
 #include "parser/value_words.h"
@@ -29,6 +30,7 @@ struct field_cast_t {
 	const field_t* field;
 	const char* named_by;  // the identifier that named the field, or null
 	const data_t* value;
+	bool quiet;            // a cut literal, warned about as a whole afterwards
 };
 const field_cast_t* field_cast = nullptr;
 
@@ -109,10 +111,20 @@ std::string integer_text(uint64_t v, uint32_t width, bool as_signed)
 	return text;
 }
 
+// Where a cut value goes: its type's name, or the field it fills.
+std::string cut_target(const char* type_name)
+{
+	if (field_cast == nullptr)
+		return type_name;
+	return std::string("field ") + field_cast->field->name + " (" + type_name + ")";
+}
+
 void warn_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, bool is_signed)
 {
-	warn("%s does not fit in %s and becomes %s", integer_text(v, from, true).c_str(), type_name,
-		integer_text(low_bits(v, to), to, is_signed).c_str());
+	if (field_cast != nullptr && field_cast->quiet)
+		return;
+	warn_literal_cut();
+	warn("%s", cut_words(v, from, to, cut_target(type_name), is_signed).c_str());
 }
 
 data_t cast_to_integer(type_t to, data_t d, uint32_t width)
@@ -159,15 +171,26 @@ float read_float(const data_t& d)
 
 }  // namespace
 
-void check_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, bool is_signed)
+std::string cut_words(uint64_t v, uint32_t from, uint32_t to, const std::string& target, bool is_signed)
+{
+	return integer_text(v, from, true) + " does not fit in " + target + " and becomes "
+		+ integer_text(low_bits(v, to), to, is_signed);
+}
+
+bool fits_in(uint64_t v, uint32_t from, uint32_t to)
 {
 	if (to >= from)
-		return;
+		return true;
 	uint32_t bits = 8 * to;
 	// Fits as an unsigned number, or as a signed one: every bit from the
 	// target's sign bit up is set.
 	uint64_t above_sign = low_bits(UINT64_MAX, from) >> (bits - 1);
-	if ((v >> bits) != 0 && (v >> (bits - 1)) != above_sign)
+	return (v >> bits) == 0 || (v >> (bits - 1)) == above_sign;
+}
+
+void check_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, bool is_signed)
+{
+	if (!fits_in(v, from, to))
 		warn_cut(v, from, to, type_name, is_signed);
 }
 
@@ -223,14 +246,32 @@ data_t cast(type_t to, data_t d)
 	}
 }
 
+// A cut literal that fills an integer field: one warning for both steps,
+// at the literal, about the field and what it ends up holding.
+static void warn_literal_in_field(const literal_cut_t& cut, const field_t& f, const data_t& result)
+{
+	type_facts_t facts = facts_of(f.type.code);
+	std::string held = integer_text(read_unsigned(result, facts.width), facts.width, is_signed_code(f.type.code));
+	warn_at(cut.file.c_str(), cut.line, cut.column, "%s does not fit in field %s (%s) and becomes %s",
+		integer_text(cut.literal, 8, true).c_str(), f.name, f.type.name, held.c_str());
+}
+
 data_t cast_to_field(const field_t& f, data_t d, const char* named_by)
 {
-	field_cast_t into{&f, named_by, &d};
+	literal_cut_t cut;
+	bool literal = take_literal_cut(d, &cut);
+	bool whole = literal && is_builtin_type(f.type) && facts_of(f.type.code).kind == integer_kind;
+	if (literal && !whole)
+		warn_literal_as_int32(cut);
+	field_cast_t into{&f, named_by, &d, whole};
 	field_cast = &into;
 	struct clear_t {
 		~clear_t() { field_cast = nullptr; }
 	} clear;
-	return cast(f.type, d);
+	data_t result = cast(f.type, d);
+	if (whole)
+		warn_literal_in_field(cut, f, result);
+	return result;
 }
 
 namespace {
@@ -245,6 +286,7 @@ data_t make_int32(uint32_t v)
 // The operand's low 32 bits; its bytes are freed.
 uint32_t operand_of(data_t d)
 {
+	warn_literal_cut();  // a literal that is an operand is no field's value
 	uint64_t wide = integer_of(d);
 	check_cut(wide, facts_of(d.type.code).width, 4, "int32", true);
 	uint32_t v = (uint32_t)wide;

@@ -3,6 +3,7 @@
 #define QUOR_PARSER_EXPR_H
 
 #include <cstdint>
+#include <string>
 
 #include "base/values.h"
 
@@ -20,6 +21,10 @@ data_t cast_to_field(const field_t& f, data_t d, const char* named_by);
 // cut to the to bytes of the named type: when it fits there neither as
 // an unsigned nor as a signed number.
 void check_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, bool is_signed);
+// Whether it fits so; and the warning's words, "V does not fit in TARGET
+// and becomes R".
+bool fits_in(uint64_t v, uint32_t from, uint32_t to);
+std::string cut_words(uint64_t v, uint32_t from, uint32_t to, const std::string& target, bool is_signed);
 
 // Both give an int32 value, computed in 32-bit wrapping arithmetic.
 data_t unary_expr(data_t d, char op);

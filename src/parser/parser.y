@@ -236,7 +236,7 @@ typefields
 
 typefield
 	: IDENT '=' expr				{ $$ = named_field_value($1, $3); }
-	| expr
+	| expr						{ $$ = field_value($1); }
 	;
 
 /* Expressions */

@@ -20,6 +20,7 @@
 #include "lexer/lexer.h"
 #include "parser.h"
 #include "parser/actions.h"
+#include "parser/literal_cuts.h"
 #include "parser/places.h"
 #include "parser/statements.h"
 #include "parser/tables.h"
@@ -202,6 +203,7 @@ int read_run(token_t integer)
 
 int next_token()
 {
+	count_token_for_literal_cut();
 	if (pending_next < pending_count)
 		return hand_out(pending[pending_next++]);
 	if (fast_paths && at_statement_start()) {
@@ -225,6 +227,7 @@ void reset_tokens()
 	places[0] = places[1] = statement_place = token_place_t();
 	statement_kind = earlier_statement_kind = 0;
 	forget_names();
+	forget_literal_cuts();
 }
 
 const token_place_t& last_token_place()

@@ -2,7 +2,7 @@
 // tests/host/diagnostics: NAME.script is checked (--check) in that
 // folder, with the options of NAME.args when there is one, and what it
 // writes on standard error must be NAME.stderr exactly (empty for a
-// script that compiles).
+// script that compiles); the run fails exactly when that holds an error.
 #include <dirent.h>
 
 #include <algorithm>
@@ -48,7 +48,9 @@ TEST_P(DiagnosticFixture, StandardErrorIsAsWritten)
 	command_result_t result = run_quor(fixtures_dir, args);
 	std::string expected = read_file(base + ".stderr");
 	EXPECT_EQ(result.err, expected);
-	EXPECT_EQ(result.status, expected.empty() ? 0 : 1);
+	bool failed = expected.find(": error: ") != std::string::npos
+		|| expected.find("\"severity\": \"error\"") != std::string::npos;
+	EXPECT_EQ(result.status, failed ? 1 : 0);
 	EXPECT_EQ(result.out, "");
 }
 
