@@ -6,16 +6,12 @@
 
 namespace quor {
 
+named_place_t names_detail::names[names_detail::count];
+unsigned names_detail::kept = 0;
+
 namespace {
 
-struct named_place_t {
-	const char* name;
-	token_place_t place;
-};
-
-constexpr unsigned name_count = 64;
-named_place_t names[name_count];
-unsigned names_kept = 0;  // every identifier so far; the last 64 are held
+using namespace names_detail;
 
 int32_t column_of(size_t offset, size_t line_start)
 {
@@ -40,18 +36,13 @@ bool in_current_file(const token_place_t& place)
 	return place.line > 0 && place.file == file_serial;
 }
 
-void remember_name(const char* name, const token_place_t& place)
-{
-	names[names_kept++ % name_count] = named_place_t{name, place};
-}
-
 bool find_name(const char* name, token_place_t* place)
 {
-	unsigned held = names_kept < name_count ? names_kept : name_count;
+	unsigned held = kept < count ? kept : count;
 	for (unsigned i = 1; i <= held; i++) {
-		const named_place_t& kept = names[(names_kept - i) % name_count];
-		if (kept.name == name) {
-			*place = kept.place;
+		const named_place_t& entry = names[(kept - i) % count];
+		if (entry.name == name) {
+			*place = entry.place;
 			return true;
 		}
 	}
@@ -60,7 +51,7 @@ bool find_name(const char* name, token_place_t* place)
 
 void forget_names()
 {
-	names_kept = 0;
+	kept = 0;
 }
 
 void point_at(const token_place_t& place, bool at_end)

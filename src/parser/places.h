@@ -39,7 +39,21 @@ bool in_current_file(const token_place_t& place);
 
 // Identifiers are kept by the address of their text, the last 64 of them:
 // a lookup that fails has its name among the last few tokens read.
-void remember_name(const char* name, const token_place_t& place);
+struct named_place_t {
+	const char* name;
+	token_place_t place;
+};
+namespace names_detail {
+constexpr unsigned count = 64;
+extern named_place_t names[count];
+extern unsigned kept;  // every identifier so far; the last 64 are held
+}  // namespace names_detail
+
+inline void remember_name(const char* name, const token_place_t& place)
+{
+	using namespace names_detail;
+	names[kept++ % count] = named_place_t{name, place};
+}
 // Where the identifier with this text block was read, the latest first.
 bool find_name(const char* name, token_place_t* place);
 void forget_names();

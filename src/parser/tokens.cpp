@@ -93,8 +93,6 @@ void note(int kind, const token_place_t& place)
 	default:
 		break;
 	}
-	last ^= 1;
-	places[last] = place;
 	last_kind = kind;
 }
 
@@ -150,7 +148,9 @@ bool at_statement_start()
 
 int hand_out(int kind, const token_place_t& place)
 {
-	note(kind, place);
+	last ^= 1;
+	places[last] = place;
+	note(kind, places[last]);
 	return kind;
 }
 
