@@ -65,7 +65,7 @@ token_place_t statement_place;
 int statement_kind = 0;
 int earlier_statement_kind = 0;  // of the statement before it
 
-void note(int kind, const token_place_t& place)
+inline __attribute__((always_inline)) void note(int kind, const token_place_t& place)
 {
 	switch (kind) {
 	case '{':
@@ -146,7 +146,7 @@ bool at_statement_start()
 	return last_kind == ';' || last_kind == STATEMENTS;
 }
 
-int hand_out(int kind, const token_place_t& place)
+inline __attribute__((always_inline)) int hand_out(int kind, const token_place_t& place)
 {
 	last ^= 1;
 	places[last] = place;
