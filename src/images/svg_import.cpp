@@ -341,6 +341,12 @@ struct importer {
 		if (being_drawn[target->second])
 			return report.warn_once(e, "a <use> that contains itself left out");
 		icon_matrix placed = multiply(m, translation(length(e, "x", 0, 0), length(e, "y", 1, 0)));
+		// A symbol's viewBox fills the <use>'s width and height.
+		const svg_element& used = document.elements[target->second];
+		double box[4];
+		if (used.name == "symbol" && parse_view_box(used, box))
+			placed = multiply(placed, view_box_transform(box, length(e, "width", 0, viewport_width),
+				length(e, "height", 1, viewport_height), used.attribute("preserveAspectRatio")));
 		walk(target->second, style, placed, depth + 1, true);
 	}
 

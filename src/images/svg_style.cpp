@@ -143,6 +143,49 @@ bool parse_functional_color(const std::string& args, bool with_alpha, svg_color*
 	return true;
 }
 
+double hue_channel(double p, double q, double t)
+{
+	t -= std::floor(t);
+	if (t < 1.0 / 6)
+		return p + (q - p) * 6 * t;
+	if (t < 0.5)
+		return q;
+	if (t < 2.0 / 3)
+		return p + (q - p) * (2.0 / 3 - t) * 6;
+	return p;
+}
+
+// hsl(h, s%, l%) and hsla(h, s%, l%, a), as CSS turns them into RGB.
+bool parse_hsl_color(const std::string& args, bool with_alpha, svg_color* color)
+{
+	const char* p = args.data();
+	const char* end = p + args.size();
+	double v[4] = {0, 0, 0, 1};
+	int count = with_alpha ? 4 : 3;
+	for (int i = 0; i < count; i++) {
+		skip_separator(p, end);
+		if (!scan_number(p, end, &v[i]))
+			return false;
+		bool percent = p < end && *p == '%';
+		if (percent)
+			p++;
+		if ((i == 1 || i == 2) != percent && i != 3)
+			return false;
+		if (percent)
+			v[i] /= 100;
+	}
+	skip_separator(p, end);
+	if (p != end)
+		return false;
+	double h = v[0] / 360, s = std::clamp(v[1], 0.0, 1.0), l = std::clamp(v[2], 0.0, 1.0);
+	double q = l < 0.5 ? l * (1 + s) : l + s - l * s, m = 2 * l - q;
+	color->red = channel_byte(255 * hue_channel(m, q, h + 1.0 / 3));
+	color->green = channel_byte(255 * hue_channel(m, q, h));
+	color->blue = channel_byte(255 * hue_channel(m, q, h - 1.0 / 3));
+	color->alpha = std::clamp(v[3], 0.0, 1.0);
+	return true;
+}
+
 }  // namespace
 
 bool parse_color(const std::string& text, svg_color* color)
@@ -153,11 +196,14 @@ bool parse_color(const std::string& text, svg_color* color)
 	if (t[0] == '#')
 		return parse_hex_color(t.substr(1), color);
 	std::string name = lower(t);
-	for (const char* function : {"rgba(", "rgb("}) {
+	for (const char* function : {"rgba(", "rgb(", "hsla(", "hsl("}) {
 		size_t length = std::strlen(function);
-		if (name.compare(0, length, function) == 0 && name.back() == ')')
-			return parse_functional_color(name.substr(length, name.size() - length - 1),
-				length == 5, color);
+		if (name.compare(0, length, function) != 0 || name.back() != ')')
+			continue;
+		std::string args = name.substr(length, name.size() - length - 1);
+		bool alpha = function[3] == 'a';
+		return function[0] == 'r' ? parse_functional_color(args, alpha, color)
+			: parse_hsl_color(args, alpha, color);
 	}
 	if (name == "transparent") {
 		*color = svg_color();

@@ -15,7 +15,7 @@ struct svg_color {
 };
 
 // #rgb, #rgba, #rrggbb, #rrggbbaa, rgb() and rgba() with numbers or
-// percentages, the CSS colour names and transparent.
+// percentages, hsl() and hsla(), the CSS colour names and transparent.
 bool parse_color(const std::string& text, svg_color* color);
 
 struct svg_paint {

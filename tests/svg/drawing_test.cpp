@@ -21,7 +21,7 @@ const fixture feature_fixtures[] = {
 	{"rect"}, {"rect_rounded"}, {"circle"}, {"ellipse"}, {"line"}, {"polyline"}, {"polygon"},
 	{"transform_matrix"}, {"transform_translate"}, {"transform_scale"}, {"transform_rotate"},
 	{"transform_rotate_centre"}, {"transform_skewx"}, {"transform_skewy"}, {"groups_nested"},
-	{"style_inherited"}, {"style_sheet"}, {"opacity"}, {"colours"}, {"hidden"},
+	{"style_inherited"}, {"style_sheet"}, {"opacity"}, {"colours"}, {"colour_functions"}, {"hidden"},
 	{"linear_gradient"}, {"linear_gradient_user"}, {"radial_gradient"}, {"radial_gradient_user"},
 	{"gradient_href"}, {"gradient_stroke"},
 	{"strokes"}, {"stroke_fractional"}, {"stroke_transformed"}, {"evenodd"}, {"evenodd_separate"},
