@@ -16,6 +16,11 @@ struct fixture {
 	double page_width = 1, page_height = 1;	// where the page is not square
 };
 
+void PrintTo(const fixture& f, std::ostream* out)
+{
+	*out << f.name;
+}
+
 const fixture feature_fixtures[] = {
 	{"path_lines"}, {"path_cubic"}, {"path_quadratic"}, {"path_arc"}, {"path_numbers"},
 	{"rect"}, {"rect_rounded"}, {"circle"}, {"ellipse"}, {"line"}, {"polyline"}, {"polygon"},
@@ -26,7 +31,7 @@ const fixture feature_fixtures[] = {
 	{"gradient_href"}, {"gradient_stroke"},
 	{"strokes"}, {"stroke_fractional"}, {"stroke_transformed"}, {"evenodd"}, {"evenodd_separate"},
 	{"viewbox_scaled"}, {"viewbox_offset"}, {"viewbox_wide", 48, 24}, {"viewbox_tall", 32, 48},
-	{"size_without_viewbox"}, {"use_defs"}, {"many_fills"},
+	{"size_without_viewbox"}, {"use_defs"}, {"many_fills"}, {"drawing_program"},
 };
 
 class SvgFeature : public testing::TestWithParam<fixture> {};
