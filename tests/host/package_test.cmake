@@ -28,15 +28,26 @@ set(build ${WORK_DIR}/build)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
+# Without the picture library (-DQUOR_PICTURES=OFF) its files and programs
+# are not looked for.
+set(picture_files "")
+set(picture_libraries "")
+set(picture_modules "")
+if(WITH_PICTURES)
+  set(picture_files include/quor_pictures.h)
+  set(picture_libraries libquor_pictures.so libquor_pictures.so.1 pkgconfig/quor-pictures.pc)
+  set(picture_modules quor-pictures)
+endif()
+
 run_checked("install" ${CMAKE_COMMAND} --install ${QUOR_BUILD_DIR} --prefix ${prefix})
-foreach(path include/quor.h include/quor_pictures.h bin/quor share/man/man1/quor.1
+foreach(path include/quor.h ${picture_files} bin/quor share/man/man1/quor.1
     share/bash-completion/completions/quor)
   if(NOT EXISTS ${prefix}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
-foreach(pattern libquor.so libquor.so.2 libquor_pictures.so libquor_pictures.so.1
-    pkgconfig/quor.pc pkgconfig/quor-pictures.pc cmake/quor/quorConfig.cmake
+foreach(pattern libquor.so libquor.so.2 ${picture_libraries}
+    pkgconfig/quor.pc cmake/quor/quorConfig.cmake
     cmake/quor/quorConfigVersion.cmake cmake/quor/quorTargets.cmake cmake/quor/QuorResources.cmake)
   file(GLOB found ${prefix}/lib*/${pattern})
   if(NOT found)
@@ -57,7 +68,7 @@ find_program(CC_PROGRAM cc)
 if(PKG_CONFIG_PROGRAM AND CC_PROGRAM)
   file(GLOB pc_dirs ${prefix}/lib*/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} "${pc_dirs}")
-  foreach(module quor quor-pictures)
+  foreach(module quor ${picture_modules})
     run_checked("pkg-config ${module}" ${PKG_CONFIG_PROGRAM} --cflags --libs ${module})
     string(STRIP "${last_output}" flags_${module})
     separate_arguments(flags_${module} UNIX_COMMAND "${flags_${module}}")
@@ -69,14 +80,18 @@ if(PKG_CONFIG_PROGRAM AND CC_PROGRAM)
     ${CONSUMER_SOURCE}/main.c ${flags_quor} ${rpath_quor})
   run_checked("cc with pkg-config, no rpath" ${CC_PROGRAM} ${consumer_flags}
     -o ${WORK_DIR}/by_hand_plain ${CONSUMER_SOURCE}/main.c ${flags_quor})
-  run_checked("cc the pictures with pkg-config" ${CC_PROGRAM} ${consumer_flags}
-    -o ${WORK_DIR}/by_hand_pictures ${CONSUMER_SOURCE}/pictures.c ${flags_quor-pictures}
-    ${rpath_quor-pictures})
+  if(WITH_PICTURES)
+    run_checked("cc the pictures with pkg-config" ${CC_PROGRAM} ${consumer_flags}
+      -o ${WORK_DIR}/by_hand_pictures ${CONSUMER_SOURCE}/pictures.c ${flags_quor-pictures}
+      ${rpath_quor-pictures})
+  endif()
   run_checked("run by_hand" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/by_hand)
   expect_equal("by_hand output" "${last_output}" "interface 2\n")
-  run_checked("run by_hand_pictures" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
-    ${WORK_DIR}/by_hand_pictures)
-  expect_equal("by_hand_pictures output" "${last_output}" "mini icon 16x16\n")
+  if(WITH_PICTURES)
+    run_checked("run by_hand_pictures" ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+      ${WORK_DIR}/by_hand_pictures)
+    expect_equal("by_hand_pictures output" "${last_output}" "mini icon 16x16\n")
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/by_hand_plain
     RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
   if(rc EQUAL 0)
@@ -103,14 +118,19 @@ foreach(generator IN LISTS generators)
   file(COPY ${CONSUMER_SOURCE}/ DESTINATION ${source})
   run_checked("configure consumer (${generator})" ${CMAKE_COMMAND} -S ${source} -B ${build}
     -G ${generator} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Debug
-    "-DCMAKE_C_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
+    "-DCMAKE_C_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
+    -DWITH_PICTURES=${WITH_PICTURES})
   run_checked("build consumer (${generator})" ${CMAKE_COMMAND} --build ${build})
 
   foreach(program consumer consumer_pc consumer_app)
     run_checked("run ${program}" ${build}/${program})
     expect_equal("${program} output (${generator})" "${last_output}" "interface 2\n")
   endforeach()
-  foreach(program consumer_pictures consumer_pictures_pc)
+  set(picture_programs "")
+  if(WITH_PICTURES)
+    set(picture_programs consumer_pictures consumer_pictures_pc)
+  endif()
+  foreach(program ${picture_programs})
     run_checked("run ${program}" ${build}/${program})
     expect_equal("${program} output (${generator})" "${last_output}" "mini icon 16x16\n")
   endforeach()
