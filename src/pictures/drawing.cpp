@@ -158,7 +158,7 @@ pixel_box_t canvas_box(const planned_shape_t& s, int width, int height)
 	return b;
 }
 
-size_t gradient_box_pixels(const planned_shape_t& s, int width, int height)
+size_t box_pixels(const planned_shape_t& s, int width, int height)
 {
 	pixel_box_t b = canvas_box(s, width, height);
 	return b.empty() ? 0 : (size_t)(b.right - b.left) * (size_t)(b.bottom - b.top);
@@ -184,15 +184,18 @@ bool plan_drawing(const vector_icon_t& icon, int width, int height, plan_t* plan
 			return *why = "the transform of shape " + std::to_string(i) + " does not stay finite", false;
 		measure_shape(icon, &s, &plan->work);
 		const style_t& style = icon.styles[shape.style];
+		size_t box = box_pixels(s, width, height);
 		if (style.is_gradient && is_drawn_here(style.kind))
-			plan->work.gradient_pixels += gradient_box_pixels(s, width, height);
+			plan->work.box_pixels += box;
+		if (!s.outline.stroked && s.outline.grow != 0)
+			plan->work.box_pixels += box;
 		plan->shapes.push_back(s);
 	}
 	if (!(plan->work.length <= max_length_pixels))
 		return *why = "its curve segments run longer than the " + std::to_string((long)max_length_pixels)
 			+ " pixels drawn at most", false;
-	if (plan->work.gradient_pixels > max_gradient_pixels)
-		return *why = "its gradients cover more than the " + std::to_string(max_gradient_pixels)
+	if (plan->work.box_pixels > max_box_pixels)
+		return *why = "its gradients and contours cover more than the " + std::to_string(max_box_pixels)
 			+ " pixels drawn at most", false;
 	plan->work.shapes = plan->shapes.size();
 	return true;
@@ -279,16 +282,14 @@ cairo_line_cap_t cap_of(uint8_t cap)
 	return cap == 1 ? CAIRO_LINE_CAP_SQUARE : cap == 2 ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT;
 }
 
-// Strokes the current path with a pen of `width` shape units; a shape
-// folded flat has no pen.
-void stroke_in_shape_units(cairo_t* cr, const planned_shape_t& s, const transformer_t& pen, double width,
-	bool keep_path)
+// Strokes the current path, and clears it, with a pen of `width` shape
+// units; a shape folded flat has no pen.
+void stroke_in_shape_units(cairo_t* cr, const planned_shape_t& s, const transformer_t& pen, double width)
 {
 	cairo_matrix_t m = cairo_of(s.to_pixels);
 	matrix_t inverse;
 	if (width <= 0 || !inverse_of(s.to_pixels, &inverse)) {
-		if (!keep_path)
-			cairo_new_path(cr);
+		cairo_new_path(cr);
 		return;
 	}
 	cairo_save(cr);
@@ -297,40 +298,56 @@ void stroke_in_shape_units(cairo_t* cr, const planned_shape_t& s, const transfor
 	cairo_set_line_join(cr, join_of(pen.join));
 	cairo_set_line_cap(cr, cap_of(pen.cap));
 	cairo_set_miter_limit(cr, pen.miter_limit);
-	keep_path ? cairo_stroke_preserve(cr) : cairo_stroke(cr);
+	cairo_stroke(cr);
 	cairo_restore(cr);
 }
 
-// A contour: the outline filled, then grown by a stroke of twice its width
-// or shrunk by such a stroke cut away, as a mask for the style.
-void fill_contour(cairo_t* cr, const planned_shape_t& s, cairo_pattern_t* source)
+void add_shape_path(cairo_t* cr, const vector_icon_t& icon, const planned_shape_t& s)
 {
+	cairo_new_path(cr);
+	for (uint8_t index : s.shape->paths)
+		add_path(cr, icon.paths[index], s.to_pixels);
+}
+
+// A contour: the outline filled, then grown by a stroke of twice its width
+// or shrunk by such a stroke cut away, as a mask for the style. The mask
+// is only as large as the shape's box.
+void fill_contour(cairo_t* cr, const vector_icon_t& icon, const planned_shape_t& s, cairo_pattern_t* source,
+	int width, int height)
+{
+	pixel_box_t box = canvas_box(s, width, height);
+	if (box.empty())
+		return;
+	cairo_save(cr);
+	cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
+	cairo_clip(cr);
+	add_shape_path(cr, icon, s);
 	cairo_push_group(cr);
 	cairo_set_source_rgba(cr, 0, 0, 0, 1);
 	cairo_fill_preserve(cr);
 	if (s.outline.grow < 0)
 		cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-	stroke_in_shape_units(cr, s, *s.outline.pen, 2 * std::fabs(s.outline.grow), false);
-	cairo_new_path(cr);
+	stroke_in_shape_units(cr, s, *s.outline.pen, 2 * std::fabs(s.outline.grow));
 	cairo_pattern_t* mask = cairo_pop_group(cr);
 	cairo_set_source(cr, source);
 	cairo_mask(cr, mask);
 	cairo_pattern_destroy(mask);
+	cairo_restore(cr);
 }
 
 void draw_shape(cairo_t* cr, const vector_icon_t& icon, const planned_shape_t& s, int width, int height)
 {
-	cairo_new_path(cr);
-	for (uint8_t index : s.shape->paths)
-		add_path(cr, icon.paths[index], s.to_pixels);
 	cairo_pattern_t* source = source_of(icon.styles[s.shape->style], s, width, height);
-	cairo_set_source(cr, source);
-	if (s.outline.stroked)
-		stroke_in_shape_units(cr, s, *s.outline.pen, s.outline.stroke_width, false);
-	else if (s.outline.grow != 0)
-		fill_contour(cr, s, source);
-	else
-		cairo_fill(cr);
+	if (!s.outline.stroked && s.outline.grow != 0) {
+		fill_contour(cr, icon, s, source, width, height);
+	} else {
+		add_shape_path(cr, icon, s);
+		cairo_set_source(cr, source);
+		if (s.outline.stroked)
+			stroke_in_shape_units(cr, s, *s.outline.pen, s.outline.stroke_width);
+		else
+			cairo_fill(cr);
+	}
 	cairo_pattern_destroy(source);
 }
 

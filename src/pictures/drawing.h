@@ -18,7 +18,7 @@ struct drawing_work_t {
 	size_t shapes = 0;        // shapes drawn
 	size_t segments = 0;      // curve segments handed to cairo
 	double length = 0;        // their control polygons and pens, in pixels
-	size_t gradient_pixels = 0;  // pixels of gradients computed here
+	size_t box_pixels = 0;    // pixels of gradients computed here and of contour masks
 };
 
 // Draws into width * height straight RGBA pixels. False with the reason

@@ -2,8 +2,8 @@
 // more curve segments than max_segments, or whose segments (their control
 // polygons, and the pen of a stroke or contour at each) run longer than
 // max_length_pixels at the size drawn, is refused, whatever its bytes ask;
-// so is one whose diamond and conic gradients cover more than
-// max_gradient_pixels.
+// so is one whose gradients computed pixel by pixel (diamond, conic, xy,
+// sqrt-xy) and contour masks cover more than max_box_pixels.
 // Real icons hold a few thousand segments at most.
 #ifndef QUOR_PICTURES_WORK_BUDGET_H
 #define QUOR_PICTURES_WORK_BUDGET_H
@@ -17,8 +17,8 @@ namespace quor::pictures {
 
 constexpr size_t max_segments = 100000;
 constexpr double max_length_pixels = 1 << 26;
-// Pixels of the gradients computed pixel by pixel, over all shapes.
-constexpr size_t max_gradient_pixels = 1 << 26;
+// Pixels of the boxes of those gradients and masks, over all shapes.
+constexpr size_t max_box_pixels = 1 << 26;
 
 // The segments of one path: one between each two points, and one back to
 // the first of a closed path.

@@ -285,6 +285,29 @@ TEST(VectorIconDrawing, WorkBudgetCountsSegmentsAndTheirLength)
 	}
 }
 
+TEST(VectorIconDrawing, WorkBudgetCountsThePixelsOfExactGradientsAndContourMasks)
+{
+	std::string contour = std::string("\x01", 1) + with_transformer(21, 2, 0).substr(1);
+	std::string plain_and_diamond = vector_icon({black, red_to_blue(2)}, {whole_canvas},
+		{shape(0, {0}), shape(1, {0}), shape(0, {0}, 0x10, contour)});
+	std::vector<uint8_t> rgba(256 * 256 * 4);
+	std::string warning, why;
+	drawing_work_t work;
+	ASSERT_TRUE(draw_vector_icon(read_icon(plain_and_diamond), 256, 256, rgba.data(), &warning, &why, &work));
+	EXPECT_EQ(work.box_pixels, 2u * 256 * 256);  // the plain fill counts nothing
+	// Four contours over the canvas at 4096 pixels are 2^26 pixels; five are more.
+	for (size_t contours : {4, 5}) {
+		SCOPED_TRACE(contours);
+		std::vector<std::string> shapes(contours, shape(0, {0}, 0x10, contour));
+		rgba.assign(4096u * 4096 * 4, 0);
+		bool drawn = draw_vector_icon(read_icon(vector_icon({black}, {whole_canvas}, shapes)), 4096, 4096,
+			rgba.data(), &warning, &why, &work);
+		EXPECT_EQ(drawn, contours == 4);
+		if (!drawn)
+			EXPECT_EQ(why, "its gradients and contours cover more than the 67108864 pixels drawn at most");
+	}
+}
+
 TEST(VectorIconDrawing, TransformsThatOverflowAreRefused)
 {
 	std::string affine = "\x14" + matrix24(2147483648.0f, 0, 0, 2147483648.0f, 0, 0);
