@@ -33,6 +33,7 @@ void check_drawing(const vector_icon_t& icon, int size)
 	}
 	check(work.segments <= max_segments, "more segments drawn than the budget");
 	check(work.length <= max_length_pixels, "longer segments drawn than the budget");
+	check(work.edge_rows <= max_edge_rows, "more edge rows drawn than the budget");
 	check(work.box_pixels <= max_box_pixels, "more gradient and mask pixels than the budget");
 	for (size_t i = 0; i < rgba.size(); i += 4)
 		if (rgba[i + 3] == 0)

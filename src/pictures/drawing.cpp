@@ -105,6 +105,7 @@ struct planned_shape_t {
 	matrix_t to_pixels;
 	outline_t outline;
 	double box[4];  // left, top, right, bottom in pixels, the pen included
+	size_t segments;
 };
 
 struct plan_t {
@@ -135,7 +136,7 @@ void measure_shape(const vector_icon_t& icon, planned_shape_t* s, drawing_work_t
 				const vertex_t& next = path.vertices[(i + 1) % n];
 				point_t q[2] = {apply(s->to_pixels, next.in), apply(s->to_pixels, next.point)};
 				work->length += distance(p[1], p[2]) + distance(p[2], q[0]) + distance(q[0], q[1]) + pen;
-				work->segments++;
+				s->segments++;
 			}
 		}
 	}
@@ -179,10 +180,18 @@ bool plan_drawing(const vector_icon_t& icon, int width, int height, plan_t* plan
 		const shape_t& shape = icon.shapes[i];
 		if (!is_drawn_at(shape, pixels))
 			continue;
-		planned_shape_t s{&shape, multiply(shape_transform(shape), scale), outline_of(shape), {}};
+		planned_shape_t s{&shape, multiply(shape_transform(shape), scale), outline_of(shape), {}, 0};
 		if (!is_finite(s.to_pixels))
 			return *why = "the transform of shape " + std::to_string(i) + " does not stay finite", false;
 		measure_shape(icon, &s, &plan->work);
+		size_t edges = s.segments * (s.outline.stroked || s.outline.grow != 0 ? pen_edges : 1);
+		if (edges > max_shape_segments)
+			return *why = "its shape " + std::to_string(i) + " holds " + std::to_string(s.segments)
+				+ " curve segments, more than one shape may hold", false;
+		plan->work.segments += s.segments;
+		pixel_box_t rows = canvas_box(s, width, height);
+		if (!rows.empty())
+			plan->work.edge_rows += edges * (size_t)(rows.bottom - rows.top);
 		const style_t& style = icon.styles[shape.style];
 		size_t box = box_pixels(s, width, height);
 		if (style.is_gradient && is_drawn_here(style.kind))
@@ -194,6 +203,9 @@ bool plan_drawing(const vector_icon_t& icon, int width, int height, plan_t* plan
 	if (!(plan->work.length <= max_length_pixels))
 		return *why = "its curve segments run longer than the " + std::to_string((long)max_length_pixels)
 			+ " pixels drawn at most", false;
+	if (plan->work.edge_rows > max_edge_rows)
+		return *why = "its shapes' segments times their pixel rows pass the " + std::to_string(max_edge_rows)
+			+ " drawn at most", false;
 	if (plan->work.box_pixels > max_box_pixels)
 		return *why = "its gradients and contours cover more than the " + std::to_string(max_box_pixels)
 			+ " pixels drawn at most", false;

@@ -17,6 +17,7 @@ namespace quor::pictures {
 struct drawing_work_t {
 	size_t shapes = 0;        // shapes drawn
 	size_t segments = 0;      // curve segments handed to cairo
+	size_t edge_rows = 0;     // each shape's segments times its box's pixel rows
 	double length = 0;        // their control polygons and pens, in pixels
 	size_t box_pixels = 0;    // pixels of gradients computed here and of contour masks
 };

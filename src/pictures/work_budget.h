@@ -1,10 +1,16 @@
-// The bound on one drawing's work: a vector icon whose drawn shapes hold
-// more curve segments than max_segments, or whose segments (their control
+// The bound on one drawing's work, whatever an icon's bytes ask. A vector
+// icon is refused when its drawn shapes hold more curve segments than
+// max_segments, one shape more than max_shape_segments (cairo fills a
+// shape's edges at once, at a cost that grows faster than their number
+// when they cross; a stroked or contoured segment counts pen_edges times,
+// for the outline of its pen), when the segments of each shape, so
+// counted, times the pixel rows of its box pass max_edge_rows, when the
+// segments (their control
 // polygons, and the pen of a stroke or contour at each) run longer than
-// max_length_pixels at the size drawn, is refused, whatever its bytes ask;
-// so is one whose gradients computed pixel by pixel (diamond, conic, xy,
-// sqrt-xy) and contour masks cover more than max_box_pixels.
-// Real icons hold a few thousand segments at most.
+// max_length_pixels at the size drawn, or when its gradients computed
+// pixel by pixel (diamond, conic, xy, sqrt-xy) and contour masks cover
+// more than max_box_pixels. Real icons hold a few hundred segments, a
+// few dozen a shape.
 #ifndef QUOR_PICTURES_WORK_BUDGET_H
 #define QUOR_PICTURES_WORK_BUDGET_H
 
@@ -15,7 +21,10 @@
 
 namespace quor::pictures {
 
-constexpr size_t max_segments = 100000;
+constexpr size_t max_segments = 50000;
+constexpr size_t max_shape_segments = 2000;
+constexpr size_t pen_edges = 4;
+constexpr size_t max_edge_rows = 1 << 22;
 constexpr double max_length_pixels = 1 << 26;
 // Pixels of the boxes of those gradients and masks, over all shapes.
 constexpr size_t max_box_pixels = 1 << 26;

@@ -247,41 +247,60 @@ std::string many_sided()
 	return polygon(points);
 }
 
+// Shapes that each name the 255-sided path `times` times.
+std::string circles(size_t shapes, size_t times)
+{
+	return vector_icon({black}, {many_sided()},
+		std::vector<std::string>(shapes, shape(0, std::vector<uint8_t>(times, 0))));
+}
+
 TEST(VectorIconDrawing, WorkBudgetCountsSegmentsAndTheirLength)
 {
-	std::vector<uint8_t> all_paths(255, 0);
-	// 255 shapes naming the same path 255 times each: 16581375 segments.
-	std::vector<std::string> shapes(255, shape(0, all_paths));
 	const struct {
 		const char* name;
 		std::string icon;
+		int size;
 		size_t segments;   // counted when drawn
 		const char* why;   // when refused
 	} rows[] = {
-		{"one shape", vector_icon({black}, {many_sided()}, {shape(0, all_paths)}), 65025, nullptr},
-		{"two shapes", vector_icon({black}, {many_sided()}, {shape(0, all_paths), shape(0, all_paths)}), 0,
-			"its 130050 curve segments pass the 100000 drawn at most"},
-		{"255 of everything", vector_icon({black}, {many_sided()}, shapes), 0,
-			"its 16581375 curve segments pass the 100000 drawn at most"},
+		{"28 shapes of 1785", circles(28, 7), 64, 49980, nullptr},
+		{"29 shapes of 1785", circles(29, 7), 64, 0, "its 51765 curve segments pass the 50000 drawn at most"},
+		{"a shape of 2040", circles(1, 8), 64, 0,
+			"its shape 0 holds 2040 curve segments, more than one shape may hold"},
+		// A stroke's segment counts four times.
+		{"a stroked shape of 510", vector_icon({black}, {many_sided()},
+			{shape(0, std::vector<uint8_t>(2, 0), 0x10, with_transformer(23, 1, 0))}), 64, 0,
+			"its shape 0 holds 510 curve segments, more than one shape may hold"},
+		{"a stroked shape of 255", vector_icon({black}, {many_sided()},
+			{shape(0, {0}, 0x10, with_transformer(23, 1, 0))}), 64, 255, nullptr},
+		{"255 of everything", circles(255, 255), 64, 0,
+			"its 16581375 curve segments pass the 50000 drawn at most"},
+		// 1785 segments over some 640 rows each.
+		{"3 shapes at 1024", circles(3, 7), 1024, 5355, nullptr},
+		{"4 shapes at 1024", circles(4, 7), 1024, 0,
+			"its shapes' segments times their pixel rows pass the 4194304 drawn at most"},
 		// Four sides of 64 units: 2^26 pixels at 2^18 pixels a unit.
 		{"scaled 2^18", vector_icon({black}, {whole_canvas},
-			{shape(0, {0}, 0x02, matrix24(262144, 0, 0, 262144, 0, 0))}), 4, nullptr},
+			{shape(0, {0}, 0x02, matrix24(262144, 0, 0, 262144, 0, 0))}), 64, 4, nullptr},
 		{"scaled 2^19", vector_icon({black}, {whole_canvas},
-			{shape(0, {0}, 0x02, matrix24(524288, 0, 0, 524288, 0, 0))}), 0,
+			{shape(0, {0}, 0x02, matrix24(524288, 0, 0, 524288, 0, 0))}), 64, 0,
 			"its curve segments run longer than the 67108864 pixels drawn at most"},
 	};
 	for (const auto& row : rows) {
 		SCOPED_TRACE(row.name);
 		vector_icon_t icon = read_icon(row.icon);
-		std::vector<uint8_t> rgba(64 * 64 * 4);
+		std::vector<uint8_t> rgba((size_t)row.size * row.size * 4);
 		std::string warning, why;
 		drawing_work_t work;
-		bool drawn = draw_vector_icon(icon, 64, 64, rgba.data(), &warning, &why, &work);
+		bool drawn = draw_vector_icon(icon, row.size, row.size, rgba.data(), &warning, &why, &work);
 		EXPECT_EQ(drawn, row.why == nullptr) << why;
-		if (drawn)
+		if (drawn) {
 			EXPECT_EQ(work.segments, row.segments);
-		else
+			EXPECT_GT(work.edge_rows, work.segments * (row.size / 2));
+			EXPECT_LE(work.edge_rows, max_edge_rows);
+		} else {
 			EXPECT_EQ(why, row.why);
+		}
 	}
 }
 
