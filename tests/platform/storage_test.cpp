@@ -110,6 +110,7 @@ TEST(File, ReadGivesTheWholeFileAndClosesOnUnset)
 	int fd = file.Descriptor();
 	file.Unset();
 	EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+	EXPECT_EQ(file.InitCheck(), B_NO_INIT);
 	EXPECT_NE(file.Read(&buffer[0], 1), 0);
 	EXPECT_NE(file.GetSize(&size), B_OK);
 }
