@@ -19,21 +19,27 @@ namespace quor {
 
 namespace {
 
-// Compiles into a file of a private folder, removed afterwards; true when
-// the compile succeeded, with what failed reported.
-bool compile_privately()
+// Compiles into the file name of folder, which goes with the folder;
+// true when the compile succeeded, with what failed reported.
+bool compile_aside(private_folder_t& folder, const char* name, std::string* path)
 {
-	private_folder_t folder;
 	if (!folder.ok()) {
 		report_file_error("temporary folder", folder.error());
 		return false;
 	}
-	std::string scratch = folder.file("checked.rsrc");
-	if (quor_compile(scratch.c_str()) != 0) {
-		report_library_error(scratch);
+	*path = folder.file(name);
+	if (quor_compile(path->c_str()) != 0) {
+		report_library_error(*path);
 		return false;
 	}
 	return true;
+}
+
+bool compile_privately()
+{
+	private_folder_t folder;
+	std::string scratch;
+	return compile_aside(folder, "checked.rsrc", &scratch);
 }
 
 bool merging(const options_t& options)
@@ -65,15 +71,9 @@ bool write_depfile_of(const options_t& options)
 int compile_into_executable(const options_t& options, const warnings_t& warnings)
 {
 	private_folder_t folder;
-	if (!folder.ok()) {
-		report_file_error("temporary folder", folder.error());
+	std::string aside;
+	if (!compile_aside(folder, "resources.rsrc", &aside))
 		return EXIT_FAILED;
-	}
-	std::string aside = folder.file("resources.rsrc");
-	if (quor_compile(aside.c_str()) != 0) {
-		report_library_error(aside);
-		return EXIT_FAILED;
-	}
 	if (warnings.fail_run() || (!options.depfile.empty() && !write_depfile_of(options)))
 		return EXIT_FAILED;
 	quor_free_input_files();
