@@ -84,9 +84,8 @@ static status_t open_output_file()
 		status = file.SetTo(&entry, mode);
 		if (status != B_OK)
 			return status;
-		if (flock(file.Descriptor(), LOCK_EX) != 0)
-			return status_from_errno(errno);
-		if (still_named(file))
+		// A file system without locks is written as before, without turns.
+		if (flock(file.Descriptor(), LOCK_EX) != 0 || still_named(file))
 			break;
 		file.Unset();
 	}
