@@ -12,12 +12,13 @@
 
 namespace quor {
 
-type_t builtin_type(simple_t type)
+type_t builtin_type(uint32_t code)
 {
+	type_facts_t facts = facts_of(code);
 	type_t t;
-	t.code = simple_types[(size_t)type].code;
+	t.code = facts.code;
 	t.count = 0;
-	t.name = const_cast<char*>(simple_types[(size_t)type].name);
+	t.name = const_cast<char*>(facts.name);
 	t.fields = nullptr;
 	t.def_name = nullptr;
 	t.def_id = 1;
@@ -36,21 +37,21 @@ data_t make_data(uint32_t size, type_t type)
 
 data_t make_bool(bool b)
 {
-	data_t d = make_data(1, builtin_type(simple_t::bool_));
+	data_t d = make_data(1, builtin_type(B_BOOL_TYPE));
 	*static_cast<uint8_t*>(d.ptr) = b ? 1 : 0;
 	return d;
 }
 
 data_t make_int(uint64_t v)
 {
-	data_t d = make_data(sizeof v, builtin_type(simple_t::uint64));
+	data_t d = make_data(sizeof v, builtin_type(B_UINT64_TYPE));
 	memcpy(d.ptr, &v, sizeof v);
 	return d;
 }
 
 data_t make_float(double f)
 {
-	data_t d = make_data(sizeof f, builtin_type(simple_t::double_));
+	data_t d = make_data(sizeof f, builtin_type(B_DOUBLE_TYPE));
 	memcpy(d.ptr, &f, sizeof f);
 	return d;
 }
@@ -73,7 +74,7 @@ data_t concat_data(data_t a, data_t b)
 	memcpy(static_cast<char*>(block) + a.size, b.ptr, b.size);
 	free_mem(b.ptr);
 	data_t d;
-	d.type = builtin_type(simple_t::raw);
+	d.type = builtin_type(B_RAW_TYPE);
 	d.name = nullptr;
 	d.size = size;
 	d.ptr = block;

@@ -64,9 +64,10 @@ struct list_t {
 
 inline list_t empty_list() { return list_t{0, nullptr}; }
 
-// The descriptor the tables hold for a simple type: no script can
+// The descriptor the tables hold for the simple type of the code (the
+// first of the name where two share it: raw, not buffer): no script can
 // replace one, so it is known without asking them.
-type_t builtin_type(simple_t type);
+type_t builtin_type(uint32_t code);
 
 data_t make_data(uint32_t size, type_t type);
 data_t make_bool(bool b);

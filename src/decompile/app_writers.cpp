@@ -74,16 +74,28 @@ void write_app_flags(const uint8_t* bytes)
 	emit(quor_file, text.c_str());
 }
 
-constexpr size_t version_numbers = 5;
-constexpr size_t short_info_size = 64;
-constexpr size_t long_info_size = 256;
-constexpr size_t version_size = version_numbers * 4 + short_info_size + long_info_size;
+// app_version's layout, as its built-in type gives it: numbers of four
+// bytes, then the two texts, each of a fixed size.
+struct version_layout_t {
+	const compound_spec_t* spec = compound_spec("app_version");
+	size_t short_size = 0, long_size = 0;
+	size_t short_info = field_offset(*spec, "short_info", &short_size);
+	size_t long_info = field_offset(*spec, "long_info", &long_size);
+	size_t numbers = short_info / 4;
+	size_t size = compound_size(*spec);
+};
+
+const version_layout_t& version_layout()
+{
+	static const version_layout_t layout;
+	return layout;
+}
 
 bool is_version(const uint8_t* bytes, size_t size)
 {
-	const uint8_t* infos = bytes + version_numbers * 4;
-	return size == version_size && is_padded_text(infos, short_info_size)
-		&& is_padded_text(infos + short_info_size, long_info_size);
+	const version_layout_t& v = version_layout();
+	return size == v.size && is_padded_text(bytes + v.short_info, v.short_size)
+		&& is_padded_text(bytes + v.long_info, v.long_size);
 }
 
 const char* variety_name(uint32_t variety)
@@ -96,20 +108,21 @@ const char* variety_name(uint32_t variety)
 
 void write_app_version(const uint8_t* bytes)
 {
-	static const char* const names[version_numbers] = {
-		"major", "middle", "minor", "variety", "internal"};
+	const version_layout_t& v = version_layout();
 	open_brace();
 	indent();
-	for (size_t i = 0; i < version_numbers; i++) {
+	for (size_t i = 0; i < v.numbers; i++) {
 		uint32_t number = word_at(bytes + 4 * i);
-		const char* define = i == 3 ? variety_name(number) : nullptr;
-		if (i == 3) {
+		const char* field = v.spec->fields[i].name;
+		bool variety = strcmp(field, "variety") == 0;
+		const char* define = variety ? variety_name(number) : nullptr;
+		if (variety) {
 			emit(quor_file, ",\n");
 			indent();
 		} else if (i > 0) {
 			emit(quor_file, ", ");
 		}
-		emitf(quor_file, "%s = ", names[i]);
+		emitf(quor_file, "%s = ", field);
 		if (define != nullptr)
 			emit(quor_file, define);
 		else
@@ -118,52 +131,56 @@ void write_app_version(const uint8_t* bytes)
 	emit(quor_file, ",\n");
 	indent();
 	emit(quor_file, "short_info = ");
-	write_text(bytes + version_numbers * 4);
+	write_text(bytes + v.short_info);
 	emit(quor_file, ",\n");
 	indent();
 	emit(quor_file, "long_info = ");
-	write_text(bytes + version_numbers * 4 + short_info_size);
+	write_text(bytes + v.long_info);
 	close_brace();
 }
 
-// A record the language has a built-in type for: fixed_size 0 for one of
-// any size, fits null for any bytes, write null for raw lines. The body
-// follows the type's name directly.
+// A record the language has a built-in type for: fits null for any bytes
+// of the type's size, write null for raw lines. The body follows the
+// type's name directly.
 struct app_record_t {
 	const char* type_name;
-	size_t fixed_size;
-	size_t raw_width;  // icons: bytes a line
 	bool (*fits)(const uint8_t* bytes, size_t size);
 	void (*write)(const uint8_t* bytes, size_t size);
 };
 
 const app_record_t app_records[] = {
-	{"app_signature", 0, 0, is_text, [](const uint8_t* bytes, size_t) {
+	{"app_signature", is_text, [](const uint8_t* bytes, size_t) {
 		emit(quor_file, " ");
 		write_text(bytes);
 	}},
-	{"app_flags", 4, 0, nullptr, [](const uint8_t* bytes, size_t) {
+	{"app_flags", nullptr, [](const uint8_t* bytes, size_t) {
 		emit(quor_file, " ");
 		write_app_flags(bytes);
 	}},
-	{"app_version", 0, 0, is_version,
-		[](const uint8_t* bytes, size_t) { write_app_version(bytes); }},
-	{"large_icon", 1024, 32, nullptr, nullptr},
-	{"mini_icon", 256, 16, nullptr, nullptr},
-	{"vector_icon", 0, 32, nullptr, nullptr},
+	{"app_version", is_version, [](const uint8_t* bytes, size_t) { write_app_version(bytes); }},
+	{"large_icon", nullptr, nullptr},
+	{"mini_icon", nullptr, nullptr},
+	{"vector_icon", nullptr, nullptr},
 };
 
 constexpr size_t app_record_count = sizeof app_records / sizeof app_records[0];
 
 // The records' built-in facts, looked up by name once: every resource of
-// a decompile is held against each record.
+// a decompile is held against each record. size is 0 for a record of any
+// size.
 struct record_facts_t {
 	compound_facts_t of[app_record_count];
+	size_t size[app_record_count];
+	uint32_t line_width[app_record_count];
 	compound_facts_t file_types;
 	record_facts_t()
 	{
-		for (size_t i = 0; i < app_record_count; i++)
+		for (size_t i = 0; i < app_record_count; i++) {
 			of[i] = compound_facts(app_records[i].type_name);
+			const compound_spec_t& spec = *compound_spec(app_records[i].type_name);
+			size[i] = compound_size(spec);
+			line_width[i] = spec.line_width;
+		}
 		file_types = compound_facts("file_types");
 	}
 	// Whether a record may have the type: most resources have none of
@@ -256,7 +273,7 @@ size_t record_index(type_code type, const uint8_t* bytes, size_t size)
 		return app_record_count;
 	for (size_t i = 0; i < app_record_count; i++) {
 		const app_record_t& record = app_records[i];
-		if (type == all.of[i].code && (record.fixed_size == 0 || size == record.fixed_size)
+		if (type == all.of[i].code && (all.size[i] == 0 || size == all.size[i])
 			&& (record.fits == nullptr || record.fits(bytes, size)))
 			return i;
 	}
@@ -279,7 +296,7 @@ bool write_app_record(type_code type, int32_t id, const char* name, const void* 
 		record.write(bytes, size);
 	} else {
 		emit(quor_file, " ");
-		write_raw_array(bytes, size, record.raw_width);
+		write_raw_array(bytes, size, record_facts().line_width[i]);
 	}
 	return true;
 }

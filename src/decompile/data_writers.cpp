@@ -1,6 +1,6 @@
-// Writers for single values: numbers with the casts that give their type
-// back, points, rectangles and colours, strings, raw data in hexadecimal,
-// and the choice among them by type code.
+// Writers for single values: the simple types' numbers, truth values and
+// reals as the built-in type table says, points, rectangles and colours,
+// strings, raw data in hexadecimal, and the choice among them by type code.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,150 +8,29 @@
 
 #include "decompile/decompile.h"
 #include "decompile/escape.h"
+#include "types/builtin_types.h"
 
 namespace quor {
 
-static const size_t RAW_WIDTH = 32;
+static const size_t RAW_WIDTH = raw_line_width;
 
 void examine_data(const char* name, type_code type, const void* bytes, size_t size)
 {
 	switch (type) {
-	case B_BOOL_TYPE: write_bool(name, bytes, size); break;
-	case B_INT8_TYPE: write_int8(name, bytes, size); break;
-	case B_INT16_TYPE: write_int16(name, bytes, size); break;
-	case B_INT32_TYPE: write_int32(name, bytes, size); break;
-	case B_INT64_TYPE: write_int64(name, bytes, size); break;
-	case B_UINT8_TYPE: write_uint8(name, bytes, size); break;
-	case B_UINT16_TYPE: write_uint16(name, bytes, size); break;
-	case B_UINT32_TYPE: write_uint32(name, bytes, size); break;
-	case B_UINT64_TYPE: write_uint64(name, bytes, size); break;
-	case B_FLOAT_TYPE: write_float(name, bytes, size); break;
-	case B_DOUBLE_TYPE: write_double(name, bytes, size); break;
-	case B_SIZE_T_TYPE: write_size(name, bytes, size); break;
-	case B_SSIZE_T_TYPE: write_ssize(name, bytes, size); break;
-	case B_OFF_T_TYPE: write_off(name, bytes, size); break;
-	case B_TIME_TYPE: write_time(name, bytes, size); break;
-	case B_POINT_TYPE: write_point(name, bytes, size); break;
-	case B_RECT_TYPE: write_rect(name, bytes, size); break;
-	case B_RGB_COLOR_TYPE: write_rgb(name, bytes, size); break;
+	case B_POINT_TYPE: write_point(name, bytes, size); return;
+	case B_RECT_TYPE: write_rect(name, bytes, size); return;
+	case B_RGB_COLOR_TYPE: write_rgb(name, bytes, size); return;
 	case B_STRING_TYPE:
-	case B_MIME_STRING_TYPE: write_string(name, type, bytes, size); break;
-	case LARGE_ICON_TYPE: write_raw(name, type, bytes, size, 32); break;
-	case MINI_ICON_TYPE: write_raw(name, type, bytes, size, 16); break;
-	case B_POINTER_TYPE: write_raw(name, type, bytes, size, 32); break;
-	default: write_other(name, type, bytes, size); break;
+	case B_MIME_STRING_TYPE: write_string(name, type, bytes, size); return;
+	case LARGE_ICON_TYPE:
+	case MINI_ICON_TYPE: write_raw(name, type, bytes, size, line_width_of(type)); return;
+	case B_POINTER_TYPE: write_raw(name, type, bytes, size, RAW_WIDTH); return;
 	}
-}
-
-// Loads a number of exactly sizeof(T) bytes and writes the field prefix;
-// any other size goes to the raw form under the writer's own type code.
-template <typename T>
-static bool load_scalar(const char* name, type_code type, const void* bytes, size_t size,
-	T* value)
-{
-	if (size != sizeof(T)) {
-		write_raw(name, type, bytes, size, RAW_WIDTH);
-		return false;
-	}
-	memcpy(value, bytes, sizeof(T));
-	write_field_name(name);
-	return true;
-}
-
-// Only 0 and 1 are written as words: any other byte would come back as 1.
-void write_bool(const char* name, const void* bytes, size_t size)
-{
-	const uint8_t* byte = (const uint8_t*)bytes;
-	if (size != 1 || *byte > 1) {
-		write_raw(name, B_BOOL_TYPE, bytes, size, RAW_WIDTH);
-		return;
-	}
-	write_field_name(name);
-	emit(quor_file, *byte != 0 ? "true" : "false");
-}
-
-void write_int8(const char* name, const void* bytes, size_t size)
-{
-	int8_t value;
-	if (load_scalar(name, B_INT8_TYPE, bytes, size, &value))
-		emitf(quor_file, "(int8)%d", (int)value);
-}
-
-void write_int16(const char* name, const void* bytes, size_t size)
-{
-	int16_t value;
-	if (load_scalar(name, B_INT16_TYPE, bytes, size, &value))
-		emitf(quor_file, "(int16)%d", (int)value);
-}
-
-void write_int32(const char* name, const void* bytes, size_t size)
-{
-	int32_t value;
-	if (load_scalar(name, B_INT32_TYPE, bytes, size, &value))
-		output_advance(put_decimal(output_space(16), value));
-}
-
-void write_int64(const char* name, const void* bytes, size_t size)
-{
-	int64_t value;
-	if (load_scalar(name, B_INT64_TYPE, bytes, size, &value))
-		emitf(quor_file, "(int64)%lld", (long long)value);
-}
-
-void write_uint8(const char* name, const void* bytes, size_t size)
-{
-	uint8_t value;
-	if (load_scalar(name, B_UINT8_TYPE, bytes, size, &value))
-		emitf(quor_file, "(uint8)%u", (unsigned)value);
-}
-
-void write_uint16(const char* name, const void* bytes, size_t size)
-{
-	uint16_t value;
-	if (load_scalar(name, B_UINT16_TYPE, bytes, size, &value))
-		emitf(quor_file, "(uint16)%u", (unsigned)value);
-}
-
-void write_uint32(const char* name, const void* bytes, size_t size)
-{
-	uint32_t value;
-	if (load_scalar(name, B_UINT32_TYPE, bytes, size, &value))
-		emitf(quor_file, "(uint32)%lu", (unsigned long)value);
-}
-
-void write_uint64(const char* name, const void* bytes, size_t size)
-{
-	uint64_t value;
-	if (load_scalar(name, B_UINT64_TYPE, bytes, size, &value))
-		emitf(quor_file, "(uint64)%llu", (unsigned long long)value);
-}
-
-void write_size(const char* name, const void* bytes, size_t size)
-{
-	uint32_t value;
-	if (load_scalar(name, B_SIZE_T_TYPE, bytes, size, &value))
-		emitf(quor_file, "(size_t)%lu", (unsigned long)value);
-}
-
-void write_ssize(const char* name, const void* bytes, size_t size)
-{
-	int32_t value;
-	if (load_scalar(name, B_SSIZE_T_TYPE, bytes, size, &value))
-		emitf(quor_file, "(ssize_t)%ld", (long)value);
-}
-
-void write_off(const char* name, const void* bytes, size_t size)
-{
-	int64_t value;
-	if (load_scalar(name, B_OFF_T_TYPE, bytes, size, &value))
-		emitf(quor_file, "(off_t)%lld", (long long)value);
-}
-
-void write_time(const char* name, const void* bytes, size_t size)
-{
-	int32_t value;
-	if (load_scalar(name, B_TIME_TYPE, bytes, size, &value))
-		emitf(quor_file, "(time_t)%ld", (long)value);
+	type_facts_t facts = facts_of(type);
+	if (facts.written != written_t::other)
+		write_simple(name, facts, bytes, size);
+	else
+		write_other(name, type, bytes, size);
 }
 
 static bool same_float(float a, float b) { return memcmp(&a, &b, sizeof a) == 0; }
@@ -186,26 +65,80 @@ static bool load_finite_floats(const void* bytes, size_t size, float* values, si
 	return true;
 }
 
-void write_float(const char* name, const void* bytes, size_t size)
+// The integer of the type's width at bytes, as a number of its
+// signedness, after its cast.
+static void write_integer(const type_facts_t& type, const void* bytes)
 {
-	float value;
-	if (!load_finite_floats(bytes, size, &value, 1)) {
-		write_raw(name, B_FLOAT_TYPE, bytes, size, RAW_WIDTH);
+	uint64_t bits;
+	int64_t value;
+	switch (type.width) {
+	case 1: { uint8_t v; memcpy(&v, bytes, 1); bits = v; value = (int8_t)v; break; }
+	case 2: { uint16_t v; memcpy(&v, bytes, 2); bits = v; value = (int16_t)v; break; }
+	case 4: { uint32_t v; memcpy(&v, bytes, 4); bits = v; value = (int32_t)v; break; }
+	default: memcpy(&bits, bytes, 8); value = (int64_t)bits; break;
+	}
+	size_t cast = strlen(type.cast);
+	char* out = output_space(cast + 21);
+	memcpy(out, type.cast, cast);
+	out += cast;
+	if (!type.is_signed && bits > INT64_MAX) {
+		output_advance(out);
+		emitf(quor_file, "%llu", (unsigned long long)bits);
 		return;
 	}
-	write_field_name(name);
-	emit(quor_file, real_text(value, true).c_str());
+	output_advance(put_decimal(out, type.is_signed ? value : (int64_t)bits));
 }
 
-void write_double(const char* name, const void* bytes, size_t size)
+// A real of the type's width at bytes that a real literal gives back:
+// false for infinities and what is not a number.
+static bool load_real(const type_facts_t& type, const void* bytes, double* value)
 {
-	double value;
-	if (size != sizeof value || (memcpy(&value, bytes, sizeof value), !std::isfinite(value))) {
-		write_raw(name, B_DOUBLE_TYPE, bytes, size, RAW_WIDTH);
-		return;
+	if (type.width == sizeof(float)) {
+		float f;
+		if (!load_finite_floats(bytes, sizeof f, &f, 1))
+			return false;
+		*value = f;
+		return true;
 	}
-	write_field_name(name);
-	emitf(quor_file, "(double)%s", real_text(value, false).c_str());
+	memcpy(value, bytes, sizeof *value);
+	return std::isfinite(*value);
+}
+
+// The value in its form, with its field's name; false, nothing written,
+// when the form cannot give these bytes back.
+static bool write_in_form(const char* name, const type_facts_t& type, const void* bytes)
+{
+	const uint8_t* byte = (const uint8_t*)bytes;
+	double real;
+	switch (type.written) {
+	case written_t::integer:
+		write_field_name(name);
+		write_integer(type, bytes);
+		return true;
+	case written_t::truth:
+		// Only 0 and 1 are written as words: any other byte would come
+		// back as 1.
+		if (*byte > 1)
+			return false;
+		write_field_name(name);
+		emit(quor_file, *byte != 0 ? "true" : "false");
+		return true;
+	case written_t::real:
+		if (!load_real(type, bytes, &real))
+			return false;
+		write_field_name(name);
+		emit(quor_file, type.cast);
+		emit(quor_file, real_text(real, type.width == sizeof(float)).c_str());
+		return true;
+	default:
+		return false;
+	}
+}
+
+void write_simple(const char* name, const type_facts_t& type, const void* bytes, size_t size)
+{
+	if (size != type.width || !write_in_form(name, type, bytes))
+		write_raw(name, type.code, bytes, size, type.line_width);
 }
 
 void write_point(const char* name, const void* bytes, size_t size)

@@ -12,6 +12,7 @@
 
 #include "platform/message.h"
 #include "platform/status.h"
+#include "types/builtin_types.h"
 
 namespace quor {
 
@@ -91,21 +92,9 @@ void write_escaped(const char* text);
 
 void examine_data(const char* name, type_code type, const void* bytes, size_t size);
 
-void write_bool(const char* name, const void* bytes, size_t size);
-void write_int8(const char* name, const void* bytes, size_t size);
-void write_int16(const char* name, const void* bytes, size_t size);
-void write_int32(const char* name, const void* bytes, size_t size);
-void write_int64(const char* name, const void* bytes, size_t size);
-void write_uint8(const char* name, const void* bytes, size_t size);
-void write_uint16(const char* name, const void* bytes, size_t size);
-void write_uint32(const char* name, const void* bytes, size_t size);
-void write_uint64(const char* name, const void* bytes, size_t size);
-void write_float(const char* name, const void* bytes, size_t size);
-void write_double(const char* name, const void* bytes, size_t size);
-void write_size(const char* name, const void* bytes, size_t size);
-void write_ssize(const char* name, const void* bytes, size_t size);
-void write_off(const char* name, const void* bytes, size_t size);
-void write_time(const char* name, const void* bytes, size_t size);
+// A value of a simple type that the table writes as a number, a truth
+// value or a real; raw data when its size or bytes do not allow.
+void write_simple(const char* name, const type_facts_t& type, const void* bytes, size_t size);
 void write_point(const char* name, const void* bytes, size_t size);
 void write_rect(const char* name, const void* bytes, size_t size);
 void write_rgb(const char* name, const void* bytes, size_t size);

@@ -104,7 +104,7 @@ int digit_value(char c)
 	return 36;
 }
 
-data_t literal_value(simple_t type, bool add_nul)
+data_t literal_value(uint32_t code, bool add_nul)
 {
 	size_t size = lexcnt + (add_nul ? 1 : 0);
 	// A large literal's buffer becomes its value, cut to its size, rather
@@ -115,7 +115,7 @@ data_t literal_value(simple_t type, bool add_nul)
 		if (add_nul)
 			lexbuf[lexcnt] = '\0';
 		data_t d;
-		d.type = builtin_type(type);
+		d.type = builtin_type(code);
 		d.name = nullptr;
 		d.size = (uint32_t)size;
 		d.ptr = resize_mem(lexbuf, size);
@@ -123,7 +123,7 @@ data_t literal_value(simple_t type, bool add_nul)
 		lexsize = 0;
 		return d;
 	}
-	data_t d = make_data((uint32_t)size, builtin_type(type));
+	data_t d = make_data((uint32_t)size, builtin_type(code));
 	if (lexcnt > 0)
 		memcpy(d.ptr, lexbuf, lexcnt);
 	if (add_nul)
@@ -314,12 +314,12 @@ void literal_filled(const unsigned char* end)
 
 data_t string_value()
 {
-	return literal_value(simple_t::string, true);
+	return literal_value(B_STRING_TYPE, true);
 }
 
 data_t raw_value()
 {
-	return literal_value(simple_t::raw, false);
+	return literal_value(B_RAW_TYPE, false);
 }
 
 size_t read_input(char* buffer, size_t size)

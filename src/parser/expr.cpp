@@ -82,17 +82,6 @@ data_t make_result(type_t to, uint32_t width, const void* bytes, data_t& source)
 	return r;
 }
 
-bool is_signed_code(uint32_t code)
-{
-	switch (code) {
-	case B_INT8_TYPE: case B_INT16_TYPE: case B_INT32_TYPE: case B_INT64_TYPE:
-	case B_SSIZE_T_TYPE: case B_TIME_TYPE: case B_OFF_T_TYPE:
-		return true;
-	default:
-		return false;
-	}
-}
-
 uint64_t low_bits(uint64_t v, uint32_t width)
 {
 	return width >= 8 ? v : v & ((UINT64_C(1) << (8 * width)) - 1);
@@ -127,10 +116,11 @@ void warn_cut(uint64_t v, uint32_t from, uint32_t to, const char* type_name, boo
 	warn("%s", cut_words(v, from, to, cut_target(type_name), is_signed).c_str());
 }
 
-data_t cast_to_integer(type_t to, data_t d, uint32_t width)
+data_t cast_to_integer(type_t to, data_t d, const type_facts_t& facts)
 {
+	uint32_t width = facts.width;
 	uint64_t v = integer_of(d);
-	check_cut(v, facts_of(d.type.code).width, width, to.name, is_signed_code(to.code));
+	check_cut(v, facts_of(d.type.code).width, width, to.name, facts.is_signed);
 	uint8_t bytes[8];
 	for (uint32_t i = 0; i < width; i++)
 		bytes[i] = (uint8_t)(v >> (8 * i));
@@ -233,7 +223,7 @@ data_t cast(type_t to, data_t d)
 	type_facts_t facts = facts_of(to.code);
 	switch (facts.kind) {
 	case integer_kind:
-		return cast_to_integer(to, d, facts.width);
+		return cast_to_integer(to, d, facts);
 	case float_kind:
 		return cast_to_float(to, d);
 	case double_kind:

@@ -9,35 +9,32 @@
 
 namespace quor {
 
+// Integers are written as the literal their cast reads back; int32 is what
+// a bare integer literal gives, float a bare real one.
+constexpr uint32_t W = raw_line_width;
 constexpr type_facts_t simple_types[] = {
-	{B_BOOL_TYPE, "bool", 1, bool_kind},
-	{B_INT8_TYPE, "int8", 1, integer_kind},
-	{B_UINT8_TYPE, "uint8", 1, integer_kind},
-	{B_INT16_TYPE, "int16", 2, integer_kind},
-	{B_UINT16_TYPE, "uint16", 2, integer_kind},
-	{B_INT32_TYPE, "int32", 4, integer_kind},
-	{B_UINT32_TYPE, "uint32", 4, integer_kind},
-	{B_SIZE_T_TYPE, "size_t", 4, integer_kind},
-	{B_SSIZE_T_TYPE, "ssize_t", 4, integer_kind},
-	{B_TIME_TYPE, "time_t", 4, integer_kind},
-	{B_INT64_TYPE, "int64", 8, integer_kind},
-	{B_UINT64_TYPE, "uint64", 8, integer_kind},
-	{B_OFF_T_TYPE, "off_t", 8, integer_kind},
-	{B_FLOAT_TYPE, "float", 4, float_kind},
-	{B_DOUBLE_TYPE, "double", 8, double_kind},
-	{B_STRING_TYPE, "string", 1, string_kind},  // the empty string: its NUL alone
-	{B_RAW_TYPE, "raw", 0, raw_kind},
-	{B_RAW_TYPE, "buffer", 0, raw_kind},
-	{B_MESSAGE_TYPE, "message", 0, message_kind},
+	{B_BOOL_TYPE, "bool", 1, bool_kind, false, "", written_t::truth, W},
+	{B_INT8_TYPE, "int8", 1, integer_kind, true, "(int8)", written_t::integer, W},
+	{B_UINT8_TYPE, "uint8", 1, integer_kind, false, "(uint8)", written_t::integer, W},
+	{B_INT16_TYPE, "int16", 2, integer_kind, true, "(int16)", written_t::integer, W},
+	{B_UINT16_TYPE, "uint16", 2, integer_kind, false, "(uint16)", written_t::integer, W},
+	{B_INT32_TYPE, "int32", 4, integer_kind, true, "", written_t::integer, W},
+	{B_UINT32_TYPE, "uint32", 4, integer_kind, false, "(uint32)", written_t::integer, W},
+	{B_SIZE_T_TYPE, "size_t", 4, integer_kind, false, "(size_t)", written_t::integer, W},
+	{B_SSIZE_T_TYPE, "ssize_t", 4, integer_kind, true, "(ssize_t)", written_t::integer, W},
+	{B_TIME_TYPE, "time_t", 4, integer_kind, true, "(time_t)", written_t::integer, W},
+	{B_INT64_TYPE, "int64", 8, integer_kind, true, "(int64)", written_t::integer, W},
+	{B_UINT64_TYPE, "uint64", 8, integer_kind, false, "(uint64)", written_t::integer, W},
+	{B_OFF_T_TYPE, "off_t", 8, integer_kind, true, "(off_t)", written_t::integer, W},
+	{B_FLOAT_TYPE, "float", 4, float_kind, false, "", written_t::real, W},
+	{B_DOUBLE_TYPE, "double", 8, double_kind, false, "(double)", written_t::real, W},
+	// The empty string: its NUL alone.
+	{B_STRING_TYPE, "string", 1, string_kind, false, "", written_t::other, W},
+	{B_RAW_TYPE, "raw", 0, raw_kind, false, "", written_t::other, W},
+	{B_RAW_TYPE, "buffer", 0, raw_kind, false, "", written_t::other, W},
+	{B_MESSAGE_TYPE, "message", 0, message_kind, false, "", written_t::other, W},
 };
 const size_t simple_type_count = sizeof simple_types / sizeof simple_types[0];
-
-static_assert(simple_types[(size_t)simple_t::bool_].code == B_BOOL_TYPE
-		&& simple_types[(size_t)simple_t::uint64].code == B_UINT64_TYPE
-		&& simple_types[(size_t)simple_t::double_].code == B_DOUBLE_TYPE
-		&& simple_types[(size_t)simple_t::message].code == B_MESSAGE_TYPE
-		&& sizeof simple_types / sizeof simple_types[0] == (size_t)simple_t::message + 1,
-	"simple_t follows simple_types");
 
 namespace {
 
@@ -134,16 +131,17 @@ const field_spec_t file_types_fields[] = {
 }  // namespace
 
 const compound_spec_t compound_types[] = {
-	{B_POINT_TYPE, "point", FIELDS(point_fields), 1, nullptr, false},
-	{B_RECT_TYPE, "rect", FIELDS(rect_fields), 1, nullptr, false},
-	{B_RGB_COLOR_TYPE, "rgb_color", FIELDS(rgb_color_fields), 1, nullptr, false},
-	{B_MIME_STRING_TYPE, "app_signature", FIELDS(app_signature_fields), 1, "BEOS:APP_SIG", false},
-	{APP_FLAGS_TYPE, "app_flags", FIELDS(app_flags_fields), 1, "BEOS:APP_FLAGS", false},
-	{APP_VERSION_TYPE, "app_version", FIELDS(app_version_fields), 1, "BEOS:APP_VERSION", false},
-	{LARGE_ICON_TYPE, "large_icon", FIELDS(large_icon_fields), 101, "BEOS:L:STD_ICON", false},
-	{MINI_ICON_TYPE, "mini_icon", FIELDS(mini_icon_fields), 101, "BEOS:M:STD_ICON", false},
-	{VECTOR_ICON_TYPE, "vector_icon", FIELDS(vector_icon_fields), 101, "BEOS:ICON", true},
-	{B_MESSAGE_TYPE, "file_types", FIELDS(file_types_fields), 1, "BEOS:FILE_TYPES", false},
+	{B_POINT_TYPE, "point", FIELDS(point_fields), 1, nullptr, false, W},
+	{B_RECT_TYPE, "rect", FIELDS(rect_fields), 1, nullptr, false, W},
+	{B_RGB_COLOR_TYPE, "rgb_color", FIELDS(rgb_color_fields), 1, nullptr, false, W},
+	{B_MIME_STRING_TYPE, "app_signature", FIELDS(app_signature_fields), 1, "BEOS:APP_SIG", false, W},
+	{APP_FLAGS_TYPE, "app_flags", FIELDS(app_flags_fields), 1, "BEOS:APP_FLAGS", false, W},
+	{APP_VERSION_TYPE, "app_version", FIELDS(app_version_fields), 1, "BEOS:APP_VERSION", false, W},
+	// Icons a row of pixels a line: 32 and 16 pixels of a byte each.
+	{LARGE_ICON_TYPE, "large_icon", FIELDS(large_icon_fields), 101, "BEOS:L:STD_ICON", false, 32},
+	{MINI_ICON_TYPE, "mini_icon", FIELDS(mini_icon_fields), 101, "BEOS:M:STD_ICON", false, 16},
+	{VECTOR_ICON_TYPE, "vector_icon", FIELDS(vector_icon_fields), 101, "BEOS:ICON", true, W},
+	{B_MESSAGE_TYPE, "file_types", FIELDS(file_types_fields), 1, "BEOS:FILE_TYPES", false, W},
 };
 
 const size_t compound_type_count = sizeof compound_types / sizeof compound_types[0];
@@ -158,12 +156,68 @@ compound_facts_t compound_facts(const char* name)
 	return {0, nullptr, 0, nullptr};
 }
 
+const compound_spec_t* compound_spec(const char* name)
+{
+	for (const compound_spec_t& spec : compound_types)
+		if (strcmp(spec.name, name) == 0)
+			return &spec;
+	return nullptr;
+}
+
+namespace {
+
+// A field's bytes when they are fixed: the size given, or the width of a
+// number; 0 for a string, raw data or a message of any size.
+size_t field_size(const field_spec_t& field)
+{
+	if (field.resize != 0)
+		return field.resize;
+	for (size_t i = 0; i < simple_type_count; i++)
+		if (strcmp(simple_types[i].name, field.type) == 0)
+			return simple_types[i].written != written_t::other ? simple_types[i].width : 0;
+	return 0;
+}
+
+}  // namespace
+
+size_t compound_size(const compound_spec_t& spec)
+{
+	size_t size = 0;
+	for (int32_t i = 0; i < spec.count; i++) {
+		size_t field = field_size(spec.fields[i]);
+		if (field == 0)
+			return 0;
+		size += field;
+	}
+	return size;
+}
+
+size_t field_offset(const compound_spec_t& spec, const char* field, size_t* size)
+{
+	size_t offset = 0;
+	for (int32_t i = 0; i < spec.count; i++) {
+		*size = field_size(spec.fields[i]);
+		if (strcmp(spec.fields[i].name, field) == 0)
+			break;
+		offset += *size;
+	}
+	return offset;
+}
+
+uint32_t line_width_of(uint32_t code)
+{
+	for (const compound_spec_t& spec : compound_types)
+		if (spec.code == code && spec.line_width != W)
+			return spec.line_width;
+	return W;
+}
+
 type_facts_t facts_of(uint32_t code)
 {
 	for (size_t s = facts_index_t::slot_of(code);; s = (s + 1) % facts_index_t::slots) {
 		int8_t i = facts_index.entry[s];
 		if (i < 0)
-			return type_facts_t{code, nullptr, 0, other_kind};
+			return type_facts_t{code, nullptr, 0, other_kind, false, "", written_t::other, W};
 		if (simple_types[i].code == code)
 			return simple_types[i];
 	}

@@ -23,28 +23,46 @@ enum type_kind_t : uint8_t {
 	other_kind,    // compound codes and every code no simple type has
 };
 
+// How the decompiler writes a value of a simple type that has the type's
+// width; a value of any other size, or one its form cannot give back, is
+// written as raw data under the type's code.
+enum class written_t : uint8_t {
+	integer,  // the cast, then the number, signed or not
+	truth,    // true or false (0 or 1; other bytes are raw data)
+	real,     // the cast, then a real literal (finite values only)
+	other,    // by the decompiler's writers of strings, raw data, messages
+};
+
 struct type_facts_t {
 	uint32_t code;
 	const char* name;
 	uint32_t width;  // bytes of a number; the size of the default value
 	type_kind_t kind;
+	// An integer read as a signed number, in the compiler's warnings of
+	// cut values and in the decompiler's numbers.
+	bool is_signed;
+	// What stands before a decompiled value to give it its type back: ""
+	// where a bare literal has the type (int32, float, bool).
+	const char* cast;
+	written_t written;
+	// Bytes a line when a value of the type is written as raw data.
+	uint32_t line_width;
 };
 
 // Every simple type, in the order the compiler registers them.
 extern const type_facts_t simple_types[];
 extern const size_t simple_type_count;
 
-// The place of a simple type in simple_types, for code that builds values
-// of a type it knows without asking the tables by name.
-enum class simple_t : uint8_t {
-	bool_, int8, uint8, int16, uint16, int32, uint32, size_t_, ssize_t_, time_t_,
-	int64, uint64, off_t_, float_, double_, string, raw, buffer, message,
-};
-
 // The facts of the simple type with this code (the first of the name,
-// for codes that two names share); other_kind and width 0 for a code no
-// simple type has.
+// for codes that two names share); other_kind, width 0 and written_t::other
+// for a code no simple type has.
 type_facts_t facts_of(uint32_t code);
+
+// Bytes a line for raw data under a code, simple, compound or neither.
+uint32_t line_width_of(uint32_t code);
+
+// A raw line's bytes where nothing else says otherwise.
+constexpr uint32_t raw_line_width = 32;
 
 // What a resource of a compound built-in gets: its code, and the id and
 // name a statement that gives none takes (def_name null for none).
@@ -77,7 +95,21 @@ struct compound_spec_t {
 	// A script's own type of this name takes the built-in's place: the
 	// name was added after scripts had been written that declare it.
 	bool replaceable;
+	// Bytes a line when the decompiler writes a value of the type as raw
+	// data (an icon's row, for icons).
+	uint32_t line_width;
 };
+
+// The compound built-in of the name; null for none.
+const compound_spec_t* compound_spec(const char* name);
+
+// The bytes a value of the compound takes when every field has a fixed
+// size (a simple number, or a size given); 0 when one has none.
+size_t compound_size(const compound_spec_t& spec);
+
+// The bytes before the field of the name in a value of the compound, all
+// fields before it being of fixed size; the field's own size goes to *size.
+size_t field_offset(const compound_spec_t& spec, const char* field, size_t* size);
 
 // Every compound built-in, in the order the compiler registers them.
 extern const compound_spec_t compound_types[];
