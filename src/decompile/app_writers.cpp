@@ -166,21 +166,14 @@ const app_record_t app_records[] = {
 constexpr size_t app_record_count = sizeof app_records / sizeof app_records[0];
 
 // The records' built-in facts, looked up by name once: every resource of
-// a decompile is held against each record. size is 0 for a record of any
-// size.
+// a decompile is held against each record.
 struct record_facts_t {
 	compound_facts_t of[app_record_count];
-	size_t size[app_record_count];
-	uint32_t line_width[app_record_count];
 	compound_facts_t file_types;
 	record_facts_t()
 	{
-		for (size_t i = 0; i < app_record_count; i++) {
+		for (size_t i = 0; i < app_record_count; i++)
 			of[i] = compound_facts(app_records[i].type_name);
-			const compound_spec_t& spec = *compound_spec(app_records[i].type_name);
-			size[i] = compound_size(spec);
-			line_width[i] = spec.line_width;
-		}
 		file_types = compound_facts("file_types");
 	}
 	// Whether a record may have the type: most resources have none of
@@ -198,6 +191,27 @@ const record_facts_t& record_facts()
 {
 	static const record_facts_t facts;
 	return facts;
+}
+
+// The records' sizes as their types give them (0 for any size) and their
+// raw lines' widths, asked only of a resource of one of their codes.
+struct record_layouts_t {
+	size_t size[app_record_count];
+	uint32_t line_width[app_record_count];
+	record_layouts_t()
+	{
+		for (size_t i = 0; i < app_record_count; i++) {
+			const compound_spec_t& spec = *compound_spec(app_records[i].type_name);
+			size[i] = compound_size(spec);
+			line_width[i] = spec.line_width;
+		}
+	}
+};
+
+const record_layouts_t& record_layouts()
+{
+	static const record_layouts_t layouts;
+	return layouts;
 }
 
 // "resource", then the id and name where they are not the type's
@@ -272,9 +286,11 @@ size_t record_index(type_code type, const uint8_t* bytes, size_t size)
 	if (!all.holds(type))
 		return app_record_count;
 	for (size_t i = 0; i < app_record_count; i++) {
+		if (type != all.of[i].code)
+			continue;
 		const app_record_t& record = app_records[i];
-		if (type == all.of[i].code && (all.size[i] == 0 || size == all.size[i])
-			&& (record.fits == nullptr || record.fits(bytes, size)))
+		size_t fixed = record_layouts().size[i];
+		if ((fixed == 0 || size == fixed) && (record.fits == nullptr || record.fits(bytes, size)))
 			return i;
 	}
 	return app_record_count;
@@ -296,7 +312,7 @@ bool write_app_record(type_code type, int32_t id, const char* name, const void* 
 		record.write(bytes, size);
 	} else {
 		emit(quor_file, " ");
-		write_raw_array(bytes, size, record_facts().line_width[i]);
+		write_raw_array(bytes, size, record_layouts().line_width[i]);
 	}
 	return true;
 }
