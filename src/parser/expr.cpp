@@ -241,7 +241,7 @@ data_t cast(type_t to, data_t d)
 static void warn_literal_in_field(const literal_cut_t& cut, const field_t& f, const data_t& result)
 {
 	type_facts_t facts = facts_of(f.type.code);
-	std::string held = integer_text(read_unsigned(result, facts.width), facts.width, is_signed_code(f.type.code));
+	std::string held = integer_text(read_unsigned(result, facts.width), facts.width, facts.is_signed);
 	warn_at(cut.file.c_str(), cut.line, cut.column, "%s does not fit in field %s (%s) and becomes %s",
 		integer_text(cut.literal, 8, true).c_str(), f.name, f.type.name, held.c_str());
 }
