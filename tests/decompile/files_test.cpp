@@ -1,8 +1,10 @@
 // Decompiling with files beside the script: vector icons, images kept
-// whole and palette icons (as indexed PNG files) go into a folder, named after their resources and made safe, the
-// script imports them by paths relative to its own folder, and compiling
-// it back gives the same resources byte for byte. Nothing is written
-// outside the folder, nor anything at all by a failed run.
+// whole and palette icons (as indexed PNG files) go into a folder, named
+// after their resources and made safe, the script imports them by paths
+// relative to its own folder, and compiling it back gives the same
+// resources byte for byte. Nothing is written outside the folder, nor
+// anything at all by a failed run. Scripts compile back with the
+// preprocessor (the tables of files) and without (the layouts).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -139,7 +141,8 @@ TEST_P(FilesBeside, KeepsTheFilesAndCompilesBackByteForByte)
 			<< quor_test::error_line();
 		script = quor_test::read_file("app.src");
 		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {},
-			QUOR_LOCAL_INCLUDES | QUOR_CONVERT_IMPORTS | (c.flags & QUOR_SAVE_NAMES));
+			QUOR_LOCAL_INCLUDES | QUOR_CONVERT_IMPORTS | QUOR_PREPROCESS
+				| (c.flags & QUOR_SAVE_NAMES));
 		ASSERT_EQ(result.status, 0) << result.error << "\n" << script;
 	});
 	EXPECT_EQ(imports(script), c.imports) << script;

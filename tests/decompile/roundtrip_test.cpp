@@ -560,7 +560,8 @@ namespace {
 // among them. With messages under any type code every message comes back
 // as the same message (in the compiler's layout, "class" and "add_on"
 // behind the body) and every other resource byte for byte; with raw
-// messages as well, the whole file byte for byte.
+// messages as well, the whole file byte for byte. The script compiles with
+// the preprocessor and without.
 struct message_roundtrip_t {
 	const char* name;
 	std::string path;  // of the input, or empty for message_forms()
@@ -573,7 +574,8 @@ struct decompiled_t {
 	std::vector<resource_t> back;
 };
 
-decompiled_t decompiled_and_back(const std::string& path, uint32_t flags)
+decompiled_t decompiled_and_back(const std::string& path, uint32_t flags,
+	uint32_t compile_flags = 0)
 {
 	TempDir dir;
 	decompiled_t out;
@@ -581,7 +583,8 @@ decompiled_t decompiled_and_back(const std::string& path, uint32_t flags)
 		ASSERT_EQ(quor_test::decompile_files({path}, "app.src", flags), 0)
 			<< quor_test::error_line();
 		out.script = quor_test::read_file("app.src");
-		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {"."});
+		quor_test::CompileResult result = quor_test::compile_files({"app.src"}, "back.rsrc", {"."},
+			compile_flags);
 		ASSERT_EQ(result.status, 0) << result.error << "\n" << out.script;
 	});
 	out.back = read_resources(dir.file("back.rsrc"));
@@ -616,7 +619,7 @@ TEST_P(RoundTripMessages, EveryMessageComesBackAsTheSameMessage)
 	size_t messages = (size_t)std::count_if(original.begin(), original.end(),
 		[](const resource_t& r) { return !message_text(r.bytes).empty(); });
 
-	decompiled_t typed = decompiled_and_back(path, QUOR_ANY_TYPE_MESSAGES);
+	decompiled_t typed = decompiled_and_back(path, QUOR_ANY_TYPE_MESSAGES, QUOR_PREPROCESS);
 	EXPECT_EQ(resources_text(typed.back), resources_text(original)) << typed.script;
 	EXPECT_EQ(message_statements(typed.script), messages) << typed.script;
 
