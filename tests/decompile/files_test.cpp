@@ -37,6 +37,16 @@ std::string bmp()
 
 std::string icon(size_t size) { return std::string(size, '\x1B'); }
 
+// Every palette index four times: 136 holds the colour of 19 and 255 is
+// transparent, so only the indices themselves bring them back.
+std::string every_index()
+{
+	std::string bytes;
+	for (int i = 0; i < 1024; i++)
+		bytes += (char)(i % 256);
+	return bytes;
+}
+
 // Decompiles with the folder set, and forgets it afterwards.
 status_t decompile_beside(const std::vector<std::string>& inputs, const std::string& script,
 	const char* folder, const char* relative_to = nullptr, uint32_t flags = 0)
@@ -97,7 +107,7 @@ const files_case files_cases[] = {
 		{code("VICN"), 7, "", VECTOR},
 		{code("VICN"), 8, "other", VECTOR},
 		{code("ICON"), 9, "png icon", PNG},
-		{code("ICON"), 10, "", icon(1024)},
+		{code("ICON"), 10, "", every_index()},
 		{code("ICON"), 11, "cut", icon(1023)},
 		{code("MICN"), 12, "center", icon(256)},
 	}, {"art/BEOS_ICON", "art/logo.png", "art/BEOS_L_STD_ICON.png", "art/BEOS_M_STD_ICON.png",
