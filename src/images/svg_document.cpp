@@ -32,27 +32,17 @@ struct reader_state {
 	svg_problem* problem;
 };
 
-// The local name when the expanded name is SVG's or has no namespace;
-// empty otherwise.
-std::string svg_name(const char* name)
+// An expanded name ("namespace|local", or "local" alone): its local name
+// with prefix in front when its namespace is the one given or it has
+// none; empty for a name of another namespace.
+std::string name_in(const char* name, const char* space, const char* prefix)
 {
 	const char* separator = std::strchr(name, SEPARATOR);
 	if (separator == nullptr)
 		return name;
 	size_t length = (size_t)(separator - name);
-	if (length == sizeof SVG_NAMESPACE - 1 && std::strncmp(name, SVG_NAMESPACE, length) == 0)
-		return separator + 1;
-	return std::string();
-}
-
-std::string attribute_name(const char* name)
-{
-	const char* separator = std::strchr(name, SEPARATOR);
-	if (separator == nullptr)
-		return name;
-	size_t length = (size_t)(separator - name);
-	if (length == sizeof XLINK_NAMESPACE - 1 && std::strncmp(name, XLINK_NAMESPACE, length) == 0)
-		return std::string("xlink:") + (separator + 1);
+	if (length == std::strlen(space) && std::strncmp(name, space, length) == 0)
+		return prefix + std::string(separator + 1);
 	return std::string();
 }
 
@@ -65,7 +55,7 @@ void XMLCALL start_element(void* context, const char* name, const char** attribu
 	}
 	std::vector<svg_element>& elements = state.document->elements;
 	svg_element element;
-	element.name = svg_name(name);
+	element.name = name_in(name, SVG_NAMESPACE, "");
 	if (elements.empty() && element.name != "svg") {
 		state.not_svg = true;
 		state.problem->line = (int)XML_GetCurrentLineNumber(state.parser);
@@ -82,7 +72,7 @@ void XMLCALL start_element(void* context, const char* name, const char** attribu
 	element.line = (int)XML_GetCurrentLineNumber(state.parser);
 	element.column = (int)XML_GetCurrentColumnNumber(state.parser) + 1;
 	for (const char** a = attributes; a[0] != nullptr; a += 2) {
-		std::string key = attribute_name(a[0]);
+		std::string key = name_in(a[0], XLINK_NAMESPACE, "xlink:");
 		if (!key.empty())
 			element.attributes.emplace_back(std::move(key), a[1]);
 	}
@@ -131,6 +121,12 @@ const std::string* svg_element::attribute(const char* key) const
 		if (a.first == key)
 			return &a.second;
 	return nullptr;
+}
+
+const std::string* svg_element::href() const
+{
+	const std::string* h = attribute("href");
+	return h != nullptr ? h : attribute("xlink:href");
 }
 
 svg_reading read_svg_document(const uint8_t* data, size_t size, svg_document* document,

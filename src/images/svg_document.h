@@ -24,6 +24,8 @@ struct svg_element {
 
 	// The attribute's value, or null.
 	const std::string* attribute(const char* key) const;
+	// What href names, or xlink:href; null for neither.
+	const std::string* href() const;
 };
 
 struct svg_document {

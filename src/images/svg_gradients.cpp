@@ -14,12 +14,6 @@ namespace quor::images {
 
 namespace {
 
-const std::string* href(const svg_element& e)
-{
-	const std::string* h = e.attribute("href");
-	return h != nullptr ? h : e.attribute("xlink:href");
-}
-
 bool is_gradient(const svg_element& e)
 {
 	return e.name == "linearGradient" || e.name == "radialGradient";
@@ -35,7 +29,7 @@ std::vector<const svg_element*> gradient_chain(const svg_references& refs, size_
 		const svg_element& e = refs.document.elements[at];
 		chain.push_back(&e);
 		seen.insert(at);
-		const std::string* h = href(e);
+		const std::string* h = e.href();
 		if (h == nullptr || h->size() < 2 || (*h)[0] != '#')
 			break;
 		auto next = refs.ids.find(h->substr(1));
@@ -89,11 +83,6 @@ struct gradient_reading {
 		return bounding_box ? fraction : size * fraction;
 	}
 };
-
-uint8_t alpha_byte(double alpha)
-{
-	return (uint8_t)std::lround(std::clamp(alpha, 0.0, 1.0) * 255);
-}
 
 std::vector<icon_stop> read_stops(const svg_references& refs,
 	const std::vector<const svg_element*>& chain, double opacity)

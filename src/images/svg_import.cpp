@@ -56,16 +56,6 @@ struct outline_direction {
 	int way;
 };
 
-bool is_opaque(const icon_style& s)
-{
-	if (!s.gradient)
-		return s.alpha == 255;
-	for (const icon_stop& stop : s.stops)
-		if (stop.alpha != 255)
-			return false;
-	return true;
-}
-
 bool same_matrix(const icon_matrix& x, const icon_matrix& y)
 {
 	return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
@@ -90,11 +80,6 @@ bool looks_alike(const icon_shape& x, const icon_shape& y)
 	return s.kind == t.kind && same_matrix(s.matrix, t.matrix) && same_stops(s.stops, t.stops);
 }
 
-uint8_t alpha_byte(double alpha)
-{
-	return (uint8_t)std::lround(std::clamp(alpha, 0.0, 1.0) * 255);
-}
-
 icon_style solid_style(const svg_color& c, double opacity)
 {
 	icon_style s;
@@ -113,23 +98,12 @@ icon_matrix view_box_transform(const double box[4], double width, double height,
 	std::string align = "xMidYMid";
 	bool slice = false;
 	if (aspect != nullptr) {
-		std::vector<std::string> words;
-		size_t at = 0;
-		while (at < aspect->size()) {
-			size_t start = aspect->find_first_not_of(" \t\r\n", at);
-			if (start == std::string::npos)
-				break;
-			size_t end = aspect->find_first_of(" \t\r\n", start);
-			if (end == std::string::npos)
-				end = aspect->size();
-			words.push_back(aspect->substr(start, end - start));
-			at = end;
-		}
-		if (!words.empty() && words[0] == "defer")
-			words.erase(words.begin());
-		if (!words.empty())
-			align = words[0];
-		slice = words.size() > 1 && words[1] == "slice";
+		std::vector<std::string> parts = words(*aspect);
+		if (!parts.empty() && parts[0] == "defer")
+			parts.erase(parts.begin());
+		if (!parts.empty())
+			align = parts[0];
+		slice = parts.size() > 1 && parts[1] == "slice";
 	}
 	double sx = width / box[2], sy = height / box[3];
 	if (align == "none")
@@ -152,12 +126,6 @@ bool parse_view_box(const svg_element& e, double box[4])
 		return false;
 	std::copy(v.begin(), v.end(), box);
 	return true;
-}
-
-const std::string* href(const svg_element& e)
-{
-	const std::string* h = e.attribute("href");
-	return h != nullptr ? h : e.attribute("xlink:href");
 }
 
 struct importer {
@@ -333,7 +301,7 @@ struct importer {
 
 	void draw_use(const svg_element& e, const svg_style& style, const icon_matrix& m, int depth)
 	{
-		const std::string* h = href(e);
+		const std::string* h = e.href();
 		auto target = h != nullptr && h->size() > 1 && (*h)[0] == '#' ? ids.find(h->substr(1))
 			: ids.end();
 		if (target == ids.end())
@@ -489,7 +457,7 @@ struct importer {
 		if (!paint_style(e, s.fill, s, s.fill_opacity * alpha, bounds,
 			multiply(to_local, user_to_placed), &shape.style))
 			return;
-		outline_direction direction{is_opaque(shape.style) ? simple_outline_direction(outline) : 0};
+		outline_direction direction{style_alpha_is(shape.style, 255) ? simple_outline_direction(outline) : 0};
 		shape.paths = icon_paths(outline, true);
 		shapes.push_back(std::move(shape));
 		mergeable.push_back(direction);

@@ -67,15 +67,6 @@ const named_color color_names[] = {
 	{"yellow", 0xFFFF00}, {"yellowgreen", 0x9ACD32},
 };
 
-std::string trimmed(const std::string& text)
-{
-	size_t first = text.find_first_not_of(" \t\r\n");
-	if (first == std::string::npos)
-		return std::string();
-	size_t last = text.find_last_not_of(" \t\r\n");
-	return text.substr(first, last - first + 1);
-}
-
 std::string lower(std::string text)
 {
 	for (char& c : text)
@@ -187,6 +178,32 @@ bool parse_hsl_color(const std::string& args, bool with_alpha, svg_color* color)
 }
 
 }  // namespace
+
+std::string trimmed(const std::string& text)
+{
+	size_t first = text.find_first_not_of(" \t\r\n");
+	if (first == std::string::npos)
+		return std::string();
+	size_t last = text.find_last_not_of(" \t\r\n");
+	return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> words(const std::string& text)
+{
+	std::vector<std::string> out;
+	size_t at = 0;
+	while ((at = text.find_first_not_of(" \t\r\n", at)) != std::string::npos) {
+		size_t end = text.find_first_of(" \t\r\n", at);
+		out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+		at = end;
+	}
+	return out;
+}
+
+uint8_t alpha_byte(double alpha)
+{
+	return (uint8_t)std::lround(std::clamp(alpha, 0.0, 1.0) * 255);
+}
 
 bool parse_color(const std::string& text, svg_color* color)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quor::images {
 
@@ -13,6 +14,15 @@ struct svg_color {
 	uint8_t red = 0, green = 0, blue = 0;
 	double alpha = 1;	// from rgba() and the forms of four or eight digits
 };
+
+// The text without the white space around it.
+std::string trimmed(const std::string& text);
+
+// The words of a list separated by white space.
+std::vector<std::string> words(const std::string& text);
+
+// An opacity from 0 to 1 as an alpha byte.
+uint8_t alpha_byte(double alpha);
 
 // #rgb, #rgba, #rrggbb, #rrggbbaa, rgb() and rgba() with numbers or
 // percentages, hsl() and hsla(), the CSS colour names and transparent.

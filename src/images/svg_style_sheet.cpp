@@ -29,14 +29,6 @@ std::string without_comments(const std::string& text)
 	return out;
 }
 
-std::string trimmed(const std::string& text)
-{
-	size_t first = text.find_first_not_of(" \t\r\n");
-	if (first == std::string::npos)
-		return std::string();
-	return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 bool is_name_char(char c)
 {
 	return std::isalnum((unsigned char)c) || c == '-' || c == '_';
@@ -56,18 +48,6 @@ size_t skip_at_rule(const std::string& text, size_t at)
 			return i + 1;
 	}
 	return text.size();
-}
-
-std::vector<std::string> words(const std::string& text)
-{
-	std::vector<std::string> out;
-	size_t at = 0;
-	while ((at = text.find_first_not_of(" \t\r\n", at)) != std::string::npos) {
-		size_t end = text.find_first_of(" \t\r\n", at);
-		out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-		at = end;
-	}
-	return out;
 }
 
 }  // namespace

@@ -130,15 +130,6 @@ bytes gradient_style(const icon_style& s)
 	return out;
 }
 
-bool draws_nothing(const icon_style& s)
-{
-	if (!s.gradient)
-		return s.alpha == 0;
-	for (const icon_stop& stop : s.stops)
-		if (stop.alpha != 0)
-			return false;
-	return true;
-}
 
 // ---- paths
 
@@ -387,9 +378,14 @@ void append_table(bytes& out, const item_table& table)
 
 }  // namespace
 
-bool fits_icon_coordinate(double value)
+bool style_alpha_is(const icon_style& s, uint8_t alpha)
 {
-	return raw_coordinate(value) >= 0;
+	if (!s.gradient)
+		return s.alpha == alpha;
+	for (const icon_stop& stop : s.stops)
+		if (stop.alpha != alpha)
+			return false;
+	return true;
 }
 
 bool encode_vector_icon(const std::vector<icon_shape>& shapes, std::vector<uint8_t>* out,
@@ -405,7 +401,7 @@ bool encode_vector_icon(const std::vector<icon_shape>& shapes, std::vector<uint8
 			*why = "a coordinate out of the icon's range";
 			return false;
 		}
-		if (raw.empty() || draws_nothing(shape.style))
+		if (raw.empty() || style_alpha_is(shape.style, 0))
 			continue;
 		if (shape.style.gradient && shape.style.stops.size() > MAX_COUNT) {
 			*why = "more than 255 gradient stops";

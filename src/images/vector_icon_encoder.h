@@ -58,8 +58,8 @@ struct icon_shape {
 	int line = 0;	// where the shape came from, for errors
 };
 
-// Whether a coordinate lies where the format can store it.
-bool fits_icon_coordinate(double value);
+// Whether every colour of the style has this alpha.
+bool style_alpha_is(const icon_style& style, uint8_t alpha);
 
 // The icon's bytes; false with why (a short phrase) and the index of the
 // shape at fault when the format's limit of 255 styles, paths, shapes or
