@@ -19,6 +19,12 @@ bool is_gradient(const svg_element& e)
 	return e.name == "linearGradient" || e.name == "radialGradient";
 }
 
+// Gradients a gradient may take from, one through another: more than
+// any drawing program writes, few enough that reading them stays cheap.
+constexpr size_t MAX_CHAIN = 64;
+// One more than the format holds, so that the encoder refuses them.
+constexpr size_t MAX_STOPS = 256;
+
 // The gradient and those it takes from, nearest first.
 std::vector<const svg_element*> gradient_chain(const svg_references& refs, size_t first)
 {
@@ -26,6 +32,11 @@ std::vector<const svg_element*> gradient_chain(const svg_references& refs, size_
 	std::set<size_t> seen;
 	size_t at = first;
 	for (;;) {
+		if (chain.size() == MAX_CHAIN) {
+			refs.report.warn_once(*chain.back(),
+				"gradients taken from through more than 64 others left out");
+			break;
+		}
 		const svg_element& e = refs.document.elements[at];
 		chain.push_back(&e);
 		seen.insert(at);
@@ -55,7 +66,7 @@ const std::string* inherited_attribute(const std::vector<const svg_element*>& ch
 
 struct gradient_reading {
 	const svg_references& refs;
-	std::vector<const svg_element*> chain;
+	const std::vector<const svg_element*>& chain;
 	bool bounding_box;
 
 	// A coordinate: a fraction or percentage of the box, or a length in
@@ -84,16 +95,17 @@ struct gradient_reading {
 	}
 };
 
-std::vector<icon_stop> read_stops(const svg_references& refs,
-	const std::vector<const svg_element*>& chain, double opacity)
+// The stops of the first gradient of the chain that has any.
+void read_stops(const svg_references& refs, svg_gradient_template& t)
 {
-	std::vector<icon_stop> stops;
-	for (const svg_element* g : chain) {
+	for (const svg_element* g : t.chain) {
 		double last = 0;
 		for (size_t child : g->children) {
 			const svg_element& e = refs.document.elements[child];
 			if (e.name != "stop")
 				continue;
+			if (t.stops.size() == MAX_STOPS)
+				return;
 			svg_style style;
 			for (const auto& a : e.attributes)
 				set_style_property(style, a.first, a.second);
@@ -111,12 +123,30 @@ std::vector<icon_stop> read_stops(const svg_references& refs,
 			}
 			last = std::max(last, std::clamp(offset, 0.0, 1.0));
 			const svg_color& c = style.stop_color;
-			stops.push_back({last, c.red, c.green, c.blue,
-				alpha_byte(c.alpha * style.stop_opacity * opacity)});
+			t.stops.push_back({last, c.red, c.green, c.blue, 255});
+			t.alphas.push_back(c.alpha * style.stop_opacity);
 		}
-		if (!stops.empty())
-			break;
+		if (!t.stops.empty())
+			return;
 	}
+}
+
+const svg_gradient_template& gradient_template(const svg_references& refs, size_t index)
+{
+	auto found = refs.gradients.find(index);
+	if (found != refs.gradients.end())
+		return found->second;
+	svg_gradient_template& t = refs.gradients[index];
+	t.chain = gradient_chain(refs, index);
+	read_stops(refs, t);
+	return t;
+}
+
+std::vector<icon_stop> stops_with_opacity(const svg_gradient_template& t, double opacity)
+{
+	std::vector<icon_stop> stops = t.stops;
+	for (size_t i = 0; i < stops.size(); i++)
+		stops[i].alpha = alpha_byte(t.alphas[i] * opacity);
 	return stops;
 }
 
@@ -172,7 +202,8 @@ gradient_paint gradient_style(const svg_references& refs, const std::string& id,
 	auto found = refs.ids.find(id);
 	if (found == refs.ids.end() || !is_gradient(refs.document.elements[found->second]))
 		return gradient_paint::NOT_A_GRADIENT;
-	gradient_reading r{refs, gradient_chain(refs, found->second), true};
+	const svg_gradient_template& t = gradient_template(refs, found->second);
+	gradient_reading r{refs, t.chain, true};
 	const svg_element& gradient = *r.chain[0];
 	bool radial = gradient.name == "radialGradient";
 	const std::string* units = inherited_attribute(r.chain, "gradientUnits");
@@ -180,7 +211,7 @@ gradient_paint gradient_style(const svg_references& refs, const std::string& id,
 	const std::string* spread = inherited_attribute(r.chain, "spreadMethod");
 	if (spread != nullptr && *spread != "pad")
 		refs.report.warn_once(gradient, "gradients' spread methods other than pad left out");
-	std::vector<icon_stop> stops = read_stops(refs, r.chain, opacity);
+	std::vector<icon_stop> stops = stops_with_opacity(t, opacity);
 	if (stops.empty())
 		return gradient_paint::NOTHING;
 	icon_matrix canonical;

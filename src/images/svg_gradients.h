@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "images/svg_document.h"
 #include "images/svg_report.h"
@@ -12,11 +13,22 @@
 
 namespace quor::images {
 
+// A gradient as read once: the gradients it takes from and its stops,
+// their alpha before any shape's opacity.
+struct svg_gradient_template {
+	std::vector<const svg_element*> chain;
+	std::vector<icon_stop> stops;
+	std::vector<double> alphas;
+};
+
 struct svg_references {
 	const svg_document& document;
 	const std::map<std::string, size_t>& ids;
 	svg_report& report;
 	svg_style_sheet& sheet;
+	// Gradients read so far, by element: a gradient painted again costs
+	// only its stops.
+	std::map<size_t, svg_gradient_template>& gradients;
 	double viewport_width, viewport_height;	// for lengths in percent
 };
 

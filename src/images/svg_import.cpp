@@ -24,6 +24,9 @@ constexpr int MAX_DEPTH = 256;
 // Elements drawn, counting each time a <use> draws one again: <use> of
 // groups of <use> would otherwise multiply without bound.
 constexpr size_t MAX_DRAWN = 1000000;
+// And the bytes of the attributes read for them, each time again: a long
+// path drawn by <use> upon <use> would otherwise be read without bound.
+constexpr size_t MAX_READ = 64 << 20;
 constexpr double CANVAS = 64;
 
 const char* const shape_elements[] = {
@@ -133,12 +136,13 @@ struct importer {
 	std::map<std::string, size_t> ids;
 	svg_report report;
 	svg_style_sheet sheet;
+	std::map<size_t, svg_gradient_template> gradients;
 	std::vector<icon_shape> shapes;
 	// Per shape: the way an opaque fill of one simple outline runs (1 or
 	// -1), else 0.
 	std::vector<outline_direction> mergeable;
 	std::vector<bool> being_drawn;	// the elements the walk is inside
-	size_t drawn = 0;
+	size_t drawn = 0, read = 0;
 	double viewport_width = CANVAS, viewport_height = CANVAS;
 	bool failed = false;
 	svg_problem error;
@@ -158,7 +162,8 @@ struct importer {
 
 	svg_references references()
 	{
-		return svg_references{document, ids, report, sheet, viewport_width, viewport_height};
+		return svg_references{document, ids, report, sheet, gradients, viewport_width,
+			viewport_height};
 	}
 
 	void fail(const svg_element& at, const std::string& message)
@@ -256,6 +261,10 @@ struct importer {
 			return;
 		if (++drawn > MAX_DRAWN)
 			return fail(e, "more than a million elements to draw (through <use>)");
+		for (const auto& a : e.attributes)
+			read += a.second.size();
+		if (read > MAX_READ)
+			return fail(e, "more than 64 MiB of attributes to read (through <use>)");
 		if (depth > MAX_DEPTH)
 			return fail(e, "elements nested more than 256 deep");
 		svg_style style = style_of(e, parent);
@@ -459,8 +468,7 @@ struct importer {
 			return;
 		outline_direction direction{style_alpha_is(shape.style, 255) ? simple_outline_direction(outline) : 0};
 		shape.paths = icon_paths(outline, true);
-		shapes.push_back(std::move(shape));
-		mergeable.push_back(direction);
+		add_shape(e, std::move(shape), direction);
 	}
 
 	// A stroke's points are kept in a space where its width is whole, the
@@ -492,8 +500,22 @@ struct importer {
 			&shape.style))
 			return;
 		shape.paths = icon_paths(outline, false);
+		add_shape(e, std::move(shape), outline_direction{0});
+	}
+
+	// More shapes than even joined fills could bring down to 255 end the
+	// import here, before a file of millions takes their memory.
+	void add_shape(const svg_element& e, icon_shape&& shape, outline_direction direction)
+	{
+		if (failed)
+			return;
+		if (shapes.size() == MAX_SHAPES * MAX_SHAPES) {
+			failed = true;
+			error = svg_problem{shapes[MAX_SHAPES].line, 0, "more than 255 shapes"};
+			return;
+		}
 		shapes.push_back(std::move(shape));
-		mergeable.push_back(outline_direction{0});
+		mergeable.push_back(direction);
 	}
 
 	// Past the format's 255 shapes, neighbouring opaque fills of one style

@@ -60,12 +60,32 @@ TEST(SvgImport, BadFilesGiveAnErrorOrWarningAtTheirLine)
 	for (char c = 'b'; c <= 'j'; c++)
 		bomb += std::string("<!ENTITY ") + c + " \"" + repeated(std::string("&") + (char)(c - 1) + ";", 10) + "\">\n";
 	bomb += "]>\n" + head + "<desc>&j;</desc></svg>";
-	std::string uses = head + "<defs><rect id=\"u0\" width=\"1\" height=\"1\"/>\n";
+	std::string uses = head + "<defs><g id=\"u0\"/>\n";
 	for (int i = 1; i <= 30; i++)
 		uses += "<g id=\"u" + std::to_string(i) + "\"><use href=\"#u" + std::to_string(i - 1)
 			+ "\"/><use href=\"#u" + std::to_string(i - 1) + "\"/></g>\n";
 	uses += "</defs>\n<use href=\"#u30\"/></svg>";
+	std::string long_path = head + "<defs><path id=\"u0\" d=\"M0 0 L1 1" + std::string(1 << 20, ' ')
+		+ "\"/>\n";
+	for (int i = 1; i <= 7; i++)
+		long_path += "<g id=\"u" + std::to_string(i) + "\"><use href=\"#u" + std::to_string(i - 1)
+			+ "\"/><use href=\"#u" + std::to_string(i - 1) + "\"/></g>\n";
+	long_path += "</defs>\n<use href=\"#u7\"/></svg>";
+	std::string chain = head + "<defs>\n";
+	for (int i = 0; i < 100; i++)
+		chain += "<linearGradient id=\"g" + std::to_string(i) + "\" href=\"#g" + std::to_string(i + 1) + "\"/>\n";
+	chain += "<linearGradient id=\"g100\"><stop/><stop offset=\"1\" stop-color=\"red\"/></linearGradient>"
+		"</defs>\n<rect width=\"9\" height=\"9\" fill=\"url(#g0)\"/></svg>";
+	std::string stops = head + "<linearGradient id=\"g\">" + repeated("<stop/>", 100000)
+		+ "</linearGradient>\n" + repeated("<rect width=\"9\" height=\"9\" fill=\"url(#g)\"/>\n", 1000)
+		+ "</svg>";
 	const bad_case cases[] = {
+		{"a long path drawn 128 times", long_path, svg_import_status::FAILED, 0,
+			"more than 64 MiB of attributes to read (through <use>)"},
+		{"a gradient taken from through 100 others", chain, svg_import_status::CONVERTED, 66,
+			"gradients taken from through more than 64 others left out"},
+		{"a gradient of 100,000 stops painted 1,000 times", stops, svg_import_status::FAILED, 3,
+			"more than 255 gradient stops"},
 		{"malformed XML", head + "<rect>\n</svg>", svg_import_status::FAILED, 3, "mismatched tag"},
 		{"text after the root", head + "</svg>\n<svg/>", svg_import_status::FAILED, 3,
 			"junk after document element"},
