@@ -1,9 +1,10 @@
 // Values that people keep as files beside their scripts, under
 // QUOR_FILES_BESIDE: vector icons, images kept whole and palette icons
-// (as indexed PNG files) go into a folder of their own, and the script imports them by a path relative to its
-// own folder. The files are collected during the walk and written only
-// once the run has succeeded, before the header and the script, so that a
-// script in place always finds its files.
+// (as indexed PNG files) go into a folder of their own, and the script
+// imports them by a path relative to its own folder. The files are
+// collected during the walk and written only once the run has succeeded,
+// before the header and the script, so that a script in place always
+// finds its files.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,11 +250,16 @@ std::string lower(std::string text)
 	return text;
 }
 
+std::string path_in_folder(const std::string& name)
+{
+	return folder_path == "/" ? "/" + name : folder_path + "/" + name;
+}
+
 // Whether the folder's entry of that name may be replaced: not a folder
 // or a device, not one of the inputs, not the script or header written.
 bool may_replace(const std::string& name)
 {
-	std::string path = folder_path + "/" + name;
+	std::string path = path_in_folder(name);
 	for (const std::string& output : output_paths)
 		if (output == path)
 			return false;
@@ -357,7 +363,7 @@ void commit_files()
 		}
 	}
 	for (const pending_file_t& file : pending_files) {
-		status_t status = replace_file(folder_path + "/" + file.name, file.bytes.data(),
+		status_t status = replace_file(path_in_folder(file.name), file.bytes.data(),
 			file.bytes.size());
 		if (status != B_OK) {
 			std::string shown = files_folder + "/" + file.name;
