@@ -274,6 +274,11 @@ status_t replacement_t::Commit(bool durable)
 	if (status == B_OK && durable && fsync(fd_) != 0)
 		status = status_from_errno(errno);
 	int old = replacing_ ? open(target_.c_str(), O_PATH | O_CLOEXEC) : -1;
+	// A rename over a file makes some file systems (ext4) start writing
+	// the new one out first; started here, that work is done before the
+	// temporary name exists rather than while it does.
+	if (status == B_OK && replacing_)
+		sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 	if (status == B_OK)
 		status = unnamed_ ? link_into_place() : rename_into_place();
 	Discard();
