@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "base/escapes.h"
 #include "preprocessor/macros.h"
 
 namespace quor {
@@ -236,34 +237,23 @@ private:
 	}
 
 	// A character constant: its characters' bytes, the first the most
-	// significant, as four-character codes read in scripts.
+	// significant, as four-character codes read in scripts; escapes are
+	// read as in strings. One character is a char, signed.
 	int64_t char_value(const std::string& text)
 	{
 		int64_t v = 0;
-		for (size_t i = 1; i + 1 < text.size(); i++) {
+		size_t characters = 0;
+		size_t close = text.size() - 1;
+		for (size_t i = 1; i < close; i++, characters++) {
 			unsigned char c = (unsigned char)text[i];
-			if (c == '\\' && i + 2 < text.size()) {
-				c = escape(text, i);
+			size_t length = c == '\\' ? escape_length(&text[i + 1], close - (i + 1)) : 0;
+			if (length > 0) {
+				c = escape_value(&text[i + 1], length);
+				i += length;
 			}
 			v = (int64_t)(((uint64_t)v << 8) | c);
 		}
-		return text.size() == 3 ? (int64_t)(signed char)v : (int64_t)(int32_t)v;
-	}
-
-	static unsigned char escape(const std::string& text, size_t& i)
-	{
-		char e = text[++i];
-		switch (e) {
-		case 'n': return '\n';
-		case 't': return '\t';
-		case 'r': return '\r';
-		case 'b': return '\b';
-		case 'f': return '\f';
-		case 'v': return '\v';
-		case 'a': return '\a';
-		case '0': return 0;
-		default: return (unsigned char)e;
-		}
+		return characters == 1 ? (int64_t)(signed char)v : (int64_t)(int32_t)v;
 	}
 };
 
