@@ -27,6 +27,7 @@ int run(const quor::options_t& options)
 		case quor::run_mode::decompile: return quor::run_decompile(options);
 		case quor::run_mode::list: return quor::run_list(options);
 		case quor::run_mode::remove: return quor::run_delete(options);
+		case quor::run_mode::extract: return quor::run_extract(options);
 	}
 	return quor::EXIT_USAGE;
 }

@@ -4,6 +4,7 @@
 #define QUOR_HOST_COMMANDS_H
 
 #include "options.h"
+#include "quor.h"
 
 namespace quor {
 
@@ -11,6 +12,11 @@ int run_compile(const options_t& options);
 int run_decompile(const options_t& options);
 int run_list(const options_t& options);
 int run_delete(const options_t& options);
+int run_extract(const options_t& options);
+
+// Walks the resources of a file as -l reads it (a regular file only);
+// false when it cannot be read, reported as -l reports it.
+bool read_file_resources(const std::string& path, quor_resource_fn fn, void* context);
 
 // Warns of each --only or --skip selector that matched nothing.
 void warn_unmatched(const selection_t& selection);

@@ -57,25 +57,10 @@ int add_resource(void* context, uint32_t type, int32_t id, const char* name, con
 	return 0;
 }
 
-// Only regular files are opened: a FIFO or a device could block or
-// never end.
 bool list_one_file(const std::string& path, listing_t& listing)
 {
-	struct stat info;
-	if (stat(path.c_str(), &info) != 0) {
-		report_file_error(path, strerror(errno));
-		return false;
-	}
-	if (!S_ISREG(info.st_mode)) {
-		report_file_error(path, "not a regular file");
-		return false;
-	}
 	listing.file = &path;
-	if (quor_read_resources(path.c_str(), add_resource, &listing) != 0) {
-		report_library_error(path);
-		return false;
-	}
-	return true;
+	return read_file_resources(path, add_resource, &listing);
 }
 
 bool write_stdout(const std::string& text)
@@ -125,6 +110,26 @@ int list_as_lines(const options_t& options, selection_t& selection)
 }
 
 }  // namespace
+
+// Only regular files are opened: a FIFO or a device could block or
+// never end.
+bool read_file_resources(const std::string& path, quor_resource_fn fn, void* context)
+{
+	struct stat info;
+	if (stat(path.c_str(), &info) != 0) {
+		report_file_error(path, strerror(errno));
+		return false;
+	}
+	if (!S_ISREG(info.st_mode)) {
+		report_file_error(path, "not a regular file");
+		return false;
+	}
+	if (quor_read_resources(path.c_str(), fn, context) != 0) {
+		report_library_error(path);
+		return false;
+	}
+	return true;
+}
 
 void warn_unmatched(const selection_t& selection)
 {

@@ -1,5 +1,8 @@
-// The command built without the picture library: -l names no pictures.
+// The command built without the picture library: -l names no pictures,
+// and -x says it cannot be done.
+#include "commands.h"
 #include "picture_text.h"
+#include "report.h"
 
 namespace quor {
 
@@ -11,6 +14,12 @@ std::string describe_picture(uint32_t, const void*, size_t)
 bool identify_picture(uint32_t, const void*, size_t, quor_picture_info*)
 {
 	return false;
+}
+
+int run_extract(const options_t&)
+{
+	report_note("-x needs the picture library, which this quor was built without");
+	return EXIT_FAILED;
 }
 
 }  // namespace quor

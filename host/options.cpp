@@ -14,10 +14,11 @@ namespace {
 
 enum long_only_option {
 	OPT_VERSION = 256, OPT_DEPFILE, OPT_CHECK, OPT_COLOUR, OPT_NO_PREPROCESS, OPT_NO_LOCAL_INCLUDES,
-	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON, OPT_RAW_IMPORTS, OPT_FILES, OPT_DIAGNOSTICS_FORMAT
+	OPT_RAW_MESSAGES, OPT_ONLY, OPT_SKIP, OPT_DELETE, OPT_JSON, OPT_RAW_IMPORTS, OPT_FILES, OPT_DIAGNOSTICS_FORMAT,
+	OPT_SIZE, OPT_RAW
 };
 
-const char short_options[] = ":dlo:I:D:U:msvhwW:";
+const char short_options[] = ":dlx:o:I:D:U:msvhwW:";
 
 const struct option long_options[] = {
 	{"decompile", no_argument, nullptr, 'd'},
@@ -44,6 +45,9 @@ const struct option long_options[] = {
 	{"raw-imports", no_argument, nullptr, OPT_RAW_IMPORTS},
 	{"files", required_argument, nullptr, OPT_FILES},
 	{"diagnostics-format", required_argument, nullptr, OPT_DIAGNOSTICS_FORMAT},
+	{"extract", required_argument, nullptr, 'x'},
+	{"size", required_argument, nullptr, OPT_SIZE},
+	{"raw", no_argument, nullptr, OPT_RAW},
 	{nullptr, 0, nullptr, 0},
 };
 
@@ -110,6 +114,7 @@ const char* mode_option(run_mode mode)
 		case run_mode::decompile: return "-d";
 		case run_mode::list: return "-l";
 		case run_mode::remove: return "--delete";
+		case run_mode::extract: return "-x";
 		case run_mode::compile: break;
 	}
 	return "";
@@ -126,6 +131,28 @@ bool set_mode(options_t& options, run_mode mode, bool& mode_given, std::string& 
 	options.mode = mode;
 	mode_given = true;
 	return true;
+}
+
+// --size N[,N...]: the pixel sizes vector icons are drawn at, 1 to 1024.
+bool set_icon_sizes(const std::string& text, options_t& options, std::string& error)
+{
+	options.icon_sizes.clear();
+	size_t start = 0;
+	while (true) {
+		size_t comma = text.find(',', start);
+		std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+		bool digits = !piece.empty() && piece.size() <= 4
+			&& piece.find_first_not_of("0123456789") == std::string::npos;
+		int size = digits ? std::stoi(piece) : 0;
+		if (size < 1 || size > 1024) {
+			error = "--size takes pixel sizes from 1 to 1024, parted by commas, not '" + text + "'";
+			return false;
+		}
+		options.icon_sizes.insert(size);
+		if (comma == std::string::npos)
+			return true;
+		start = comma + 1;
+	}
 }
 
 bool add_selectors(options_t& options, int option, std::string& error)
@@ -187,6 +214,9 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 	switch (option) {
 		case 'd': return set_mode(options, run_mode::decompile, mode_given, error);
 		case 'l': return set_mode(options, run_mode::list, mode_given, error);
+		case 'x':
+			options.extract_dir = optarg;
+			return set_mode(options, run_mode::extract, mode_given, error);
 		case 'o':
 			options.output = optarg;
 			output_given = true;
@@ -236,6 +266,8 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 			options.files_folder = optarg;
 			options.flags |= QUOR_FILES_BESIDE;
 			return true;
+		case OPT_SIZE: return set_icon_sizes(optarg, options, error);
+		case OPT_RAW: options.raw = true; return true;
 		case ':': error = "option " + refused_option(argv) + " needs an argument"; return false;
 		default: error = unknown_option(argv); return false;
 	}
@@ -243,8 +275,8 @@ bool apply_option(int option, char** argv, options_t& options, bool& mode_given,
 
 // The modes an option belongs to, as bits.
 enum mode_bits : unsigned {
-	IN_COMPILE = 1, IN_DECOMPILE = 2, IN_LIST = 4, IN_DELETE = 8,
-	EVERY_MODE = IN_COMPILE | IN_DECOMPILE | IN_LIST | IN_DELETE
+	IN_COMPILE = 1, IN_DECOMPILE = 2, IN_LIST = 4, IN_DELETE = 8, IN_EXTRACT = 16,
+	EVERY_MODE = IN_COMPILE | IN_DECOMPILE | IN_LIST | IN_DELETE | IN_EXTRACT
 };
 
 unsigned mode_bit(run_mode mode)
@@ -254,6 +286,7 @@ unsigned mode_bit(run_mode mode)
 		case run_mode::decompile: return IN_DECOMPILE;
 		case run_mode::list: return IN_LIST;
 		case run_mode::remove: return IN_DELETE;
+		case run_mode::extract: return IN_EXTRACT;
 	}
 	return 0;
 }
@@ -273,10 +306,14 @@ std::string refusal(const char* option, run_mode mode, unsigned modes)
 		return std::string(option) + " cannot be used with -l";
 	if (mode == run_mode::remove)
 		return std::string(option) + " cannot be used with --delete";
+	if (modes == IN_EXTRACT)
+		return std::string(option) + " applies only with -x";
+	if (mode == run_mode::extract)
+		return std::string(option) + " cannot be used with -x";
 	if (modes == IN_LIST)
 		return std::string(option) + " applies only with -l";
 	if ((modes & IN_LIST) != 0)
-		return std::string(option) + " applies only with -l and -d";
+		return std::string(option) + " applies only with -l, -d and -x";
 	if ((modes & (IN_COMPILE | IN_DECOMPILE)) == IN_COMPILE)
 		return std::string(option) + " applies only when compiling";
 	return std::string(option) + " applies only when decompiling";
@@ -291,17 +328,19 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 		{(options.flags & QUOR_SAVE_NAMES) != 0, "-s", IN_COMPILE | IN_DECOMPILE},
 		{!options.depfile.empty(), "--depfile", IN_COMPILE},
 		{options.check, "--check", IN_COMPILE},
-		{options.no_warnings, "-w", IN_COMPILE | IN_DECOMPILE},
+		{options.no_warnings, "-w", IN_COMPILE | IN_DECOMPILE | IN_EXTRACT},
 		{options.warnings_are_errors, "-Werror", IN_COMPILE | IN_DECOMPILE},
 		{options.macros_given, "-D and -U", IN_COMPILE},
 		{!options.preprocess, "--no-preprocess", IN_COMPILE},
 		{!options.local_includes, "--no-local-includes", IN_COMPILE},
 		{(options.flags & QUOR_RAW_MESSAGES) != 0, "--raw-messages", IN_DECOMPILE},
-		{options.only_given, "--only", IN_DECOMPILE | IN_LIST},
-		{options.skip_given, "--skip", IN_DECOMPILE | IN_LIST | IN_DELETE},
+		{options.only_given, "--only", IN_DECOMPILE | IN_LIST | IN_EXTRACT},
+		{options.skip_given, "--skip", IN_DECOMPILE | IN_LIST | IN_DELETE | IN_EXTRACT},
 		{options.json, "--json", IN_LIST},
 		{!options.convert_imports, "--raw-imports", IN_COMPILE},
 		{!options.files_folder.empty(), "--files", IN_DECOMPILE},
+		{!options.icon_sizes.empty(), "--size", IN_EXTRACT},
+		{options.raw, "--raw", IN_EXTRACT},
 	};
 	for (const mode_rule_t& rule : rules) {
 		if (rule.given && (rule.modes & mode_bit(options.mode)) == 0) {
@@ -323,6 +362,15 @@ bool check_mode_rules(const options_t& options, bool output_given, std::string& 
 
 bool check_output(options_t& options, bool output_given, std::string& error)
 {
+	if (options.mode == run_mode::extract) {
+		if (options.extract_dir.empty()) {
+			error = "the folder given with -x is empty";
+			return false;
+		}
+		if (options.icon_sizes.empty())
+			options.icon_sizes.insert(64);
+		return true;
+	}
 	if (options.check)
 		return true;
 	if (output_given && options.output.empty()) {
@@ -426,6 +474,8 @@ void print_help(FILE* out)
 		"       quor -d [options] RESOURCE_FILE... decompile resource files into one script\n"
 		"       quor -l RESOURCE_FILE...          list the resources of each file\n"
 		"       quor --delete SEL FILE            remove resources from a file\n"
+		"       quor -x DIR RESOURCE_FILE...      extract every resource into DIR, with\n"
+		"                                         an index and a page (index.html)\n"
 		"\n"
 		"Options:\n"
 		"  -o, --output FILE    write FILE; when compiling, the default is the first\n"
@@ -469,9 +519,16 @@ void print_help(FILE* out)
 		"  -d, --decompile      decompile instead of compiling\n"
 		"  -l, --list           list resources: type code, id, size, name, and for a\n"
 		"                       message its layout (1BOF, FOB1 or HMF1)\n"
+		"                       and for a picture what it is (icon 32x32)\n"
 		"      --json           with -l: one JSON array, an object per resource\n"
-		"      --only SEL[,SEL...]  with -l and -d: only the resources a selector matches\n"
-		"      --skip SEL[,SEL...]  with -l, -d and --delete: leave out what one matches\n"
+		"  -x, --extract DIR    write each resource into DIR (made if missing): icons and\n"
+		"                       bitmaps as PNG, vector icons as their bytes, SVG and PNG,\n"
+		"                       images as they are, strings as .txt, messages as\n"
+		"                       .script, the rest as .bin; with index.json and index.html\n"
+		"      --size N[,N...]  with -x: the sizes of vector icons' PNGs (1-1024; 64)\n"
+		"      --raw            with -x: every resource as its bytes alone\n"
+		"      --only SEL[,SEL...]  with -l, -d and -x: only what a selector matches\n"
+		"      --skip SEL[,SEL...]  with -l, -d, -x and --delete: leave out a match\n"
 		"                       (SEL: TYPE, TYPE:ID, TYPE:FIRST-LAST or TYPE:NAME; TYPE\n"
 		"                       four characters, 0x and eight hex digits, or a built-in\n"
 		"                       type's name such as large_icon)\n"
@@ -495,9 +552,13 @@ void print_help(FILE* out)
 		"quor -l --only large_icon,CSTR:1-9 MyApp lists the large icons and the\n"
 		"strings 1 to 9 (with --json, for programs); quor --delete 'CSTR:old greeting'\n"
 		"app.rsrc removes one.\n"
+		"quor -x pictures --size 16,64 MyApp writes MyApp's icons, bitmaps and vector\n"
+		"icons (at 16 and 64 pixels) into pictures/; open pictures/index.html to see\n"
+		"them all. In a script, resource large_icon import \"app.png\"; makes the\n"
+		"large icon from a 32x32 PNG file.\n"
 		"\n"
-		"Exit status: 0 on success, 1 when a compile, decompile, listing or deletion\n"
-		"failed (or --delete matched nothing), 2 for a usage error.\n",
+		"Exit status: 0 on success, 1 when a compile, decompile, listing, extraction or\n"
+		"deletion failed (or --delete matched nothing), 2 for a usage error.\n",
 		out);
 }
 

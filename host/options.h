@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 
 namespace quor {
 
-enum class run_mode { compile, decompile, list, remove };
+enum class run_mode { compile, decompile, list, remove, extract };
 
 struct options_t {
 	run_mode mode = run_mode::compile;
@@ -44,6 +45,11 @@ struct options_t {
 	bool skip_given = false;
 	std::string delete_text;  // the --delete selectors as given
 	bool json = false;  // -l --json
+	// -x DIR: the folder extracted into, the sizes vector icons are drawn
+	// at (--size, smallest first), and --raw (every resource as its bytes).
+	std::string extract_dir;
+	std::set<int> icon_sizes;
+	bool raw = false;
 };
 
 // Exit statuses of the command.

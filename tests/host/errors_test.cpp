@@ -17,7 +17,7 @@ TEST_F(CommandTest, UsageErrorsExitWithTwo)
 {
 	write("a.script", "resource(1) 1;\n");
 	const usage_case_t cases[] = {
-		{{"-x", "a.script"}, "quor: unknown option -x"},
+		{{"-q", "a.script"}, "quor: unknown option -q"},
 		{{"--bogus", "a.script"}, "quor: unknown option --bogus"},
 		{{"--bogus=1", "a.script"}, "quor: unknown option --bogus"},
 		{{"--verison"}, "quor: unknown option --verison; did you mean --version?"},

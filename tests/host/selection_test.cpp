@@ -132,8 +132,8 @@ TEST_F(SelectionTest, MalformedSelectorsAreUsageErrorsThatSayWhy)
 			" ('PNG ' with its blank), 0x and eight hex digits, or a built-in type's name"},
 		{{"--delete", "ICON:"}, "--delete ICON:: nothing after the colon (an id, FIRST-LAST or"
 			" a name)"},
-		{{"--only", "ICON"}, "--only applies only with -l and -d"},
-		{{"--skip", "ICON"}, "--skip applies only with -l and -d"},
+		{{"--only", "ICON"}, "--only applies only with -l, -d and -x"},
+		{{"--skip", "ICON"}, "--skip applies only with -l, -d and -x"},
 		{{"-d", "--json"}, "--json applies only with -l"},
 		{{"--delete", "ICON", "--only", "CSTR"}, "--only cannot be used with --delete"},
 		{{"--delete", "ICON", "-m"}, "-m cannot be used with --delete"},

@@ -1,0 +1,213 @@
+// quor -x: a file per resource by what it is, the index, names that stay
+// inside the folder, whole replacement, --size and --raw, and palette
+// icons that come back through the import byte for byte.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "host/command_fixture.h"
+#include "host/index_reader.h"
+#include "images/images.h"
+
+using namespace quor_test;
+namespace images = quor::images;
+
+namespace {
+
+const std::string data_dir = std::string(QUOR_TEST_DIR) + "/data";
+const std::string platform_dir = data_dir + "/platform";
+
+class ExtractTest : public CommandTest {
+protected:
+	// Compiles script into name.rsrc with the files it imports copied in.
+	void make_file(const std::string& name, const std::string& script)
+	{
+		write("icon01.ncif", read_file(data_dir + "/icons/icon01.ncif"));
+		write("shot.png", read_file(data_dir + "/icons/icon01.png"));
+		write(name + ".script", script);
+		command_result_t made = run({"--raw-imports", "-o", name + ".rsrc", name + ".script"});
+		ASSERT_EQ(made.status, 0) << made.err;
+	}
+
+	std::vector<index_entry_t> index(const std::string& folder)
+	{
+		return read_index(read(folder + "/index.json"));
+	}
+
+	images::decoded_png png(const std::string& path)
+	{
+		std::string bytes = read(path);
+		images::decoded_png picture;
+		std::string why;
+		EXPECT_TRUE(images::decode_png((const uint8_t*)bytes.data(), bytes.size(), 1 << 22, &picture, &why))
+			<< path << ": " << why;
+		return picture;
+	}
+};
+
+const char* const every_kind_script =
+	"resource vector_icon import \"icon01.ncif\";\n"
+	"resource(2, \"shot\") #'PNG ' import \"shot.png\";\n"
+	"resource(3, \"greeting\") \"Hello\";\n"
+	"resource(4) message('abcd') { \"count\" = 3 };\n"
+	"resource(5) #'RAWT' $\"00FF10\";\n"
+	"resource(6) #'VICN' $\"6E63696601\";\n"
+	"resource large_icon array { $\"3F\" };\n";
+
+TEST_F(ExtractTest, EveryKindGetsItsFilesAndItsEntry)
+{
+	make_file("app", every_kind_script);
+	command_result_t result = run({"-x", "out", "app.rsrc"});
+	ASSERT_EQ(result.status, 0) << result.err;
+	struct row {
+		const char* kind;
+		std::vector<std::string> files;
+		const char* width;
+	};
+	const row rows[] = {
+		{"vector icon", {"VICN_101_BEOS_ICON.ncif", "VICN_101_BEOS_ICON.svg", "VICN_101_BEOS_ICON-64.png"}, "64"},
+		{"image", {"PNG__2_shot.png"}, "128"},
+		{"text", {"CSTR_3_greeting.txt"}, nullptr},
+		{"message", {"MSGG_4.script"}, nullptr},
+		{"data", {"RAWT_5.bin"}, nullptr},
+		{"data", {"VICN_6.bin"}, nullptr},
+		{"icon", {"ICON_101_BEOS_L_STD_ICON.png"}, "32"},
+	};
+	std::vector<index_entry_t> entries = index("out");
+	ASSERT_EQ(entries.size(), std::size(rows));
+	for (size_t i = 0; i < entries.size(); i++) {
+		SCOPED_TRACE(rows[i].kind);
+		EXPECT_EQ(entries[i]["kind"], rows[i].kind);
+		EXPECT_EQ(entries[i]["file"], "app.rsrc");
+		EXPECT_EQ(entries[i].files, rows[i].files);
+		EXPECT_EQ(entries[i].has("width"), rows[i].width != nullptr);
+		if (rows[i].width != nullptr)
+			EXPECT_EQ(entries[i]["width"], rows[i].width);
+		for (const std::string& file : rows[i].files)
+			EXPECT_TRUE(exists("out/" + file)) << file;
+	}
+	EXPECT_EQ(entries[2]["type"], "CSTR");
+	EXPECT_EQ(entries[2]["type_code"], "1129534546");
+	EXPECT_EQ(entries[2]["name"], "greeting");
+	EXPECT_EQ(entries[2]["size"], "6");
+	EXPECT_EQ(read("out/CSTR_3_greeting.txt"), "Hello");
+	EXPECT_EQ(read("out/MSGG_4.script"), "resource(4) message('abcd')\n{\n\t\"count\" = 3\n};\n");
+	EXPECT_EQ(read("out/RAWT_5.bin"), std::string("\x00\xFF\x10", 3));
+	EXPECT_EQ(read("out/PNG__2_shot.png"), read("shot.png"));
+	EXPECT_EQ(read("out/VICN_101_BEOS_ICON.ncif"), read("icon01.ncif"));
+	EXPECT_NE(read("out/VICN_101_BEOS_ICON.svg").find("viewBox=\"0 0 64 64\""), std::string::npos);
+	EXPECT_EQ(png("out/VICN_101_BEOS_ICON-64.png").width, 64);
+	// The icon that only looks like a vector icon is data, with a warning.
+	EXPECT_NE(result.err.find("quor: warning: app.rsrc: 'VICN' 6 \"\": "), std::string::npos) << result.err;
+	EXPECT_NE(result.err.find("; written as data"), std::string::npos) << result.err;
+}
+
+TEST_F(ExtractTest, SizesAndRawBytes)
+{
+	make_file("app", every_kind_script);
+	ASSERT_EQ(run({"-x", "sized", "--size", "16,128,16", "app.rsrc"}).status, 0);
+	EXPECT_EQ(index("sized")[0].files, (std::vector<std::string>{"VICN_101_BEOS_ICON.ncif",
+		"VICN_101_BEOS_ICON.svg", "VICN_101_BEOS_ICON-16.png", "VICN_101_BEOS_ICON-128.png"}));
+	EXPECT_EQ(png("sized/VICN_101_BEOS_ICON-16.png").width, 16);
+	EXPECT_EQ(png("sized/VICN_101_BEOS_ICON-128.png").height, 128);
+
+	ASSERT_EQ(run({"--extract", "raw", "--raw", "app.rsrc"}).status, 0);
+	std::vector<index_entry_t> entries = index("raw");
+	ASSERT_EQ(entries.size(), 7u);
+	const char* const raw_files[] = {"VICN_101_BEOS_ICON.ncif", "PNG__2_shot.png", "CSTR_3_greeting.bin",
+		"MSGG_4.bin", "RAWT_5.bin", "VICN_6.bin", "ICON_101_BEOS_L_STD_ICON.bin"};
+	for (size_t i = 0; i < entries.size(); i++)
+		EXPECT_EQ(entries[i].files, std::vector<std::string>{raw_files[i]});
+	EXPECT_EQ(read("raw/CSTR_3_greeting.bin"), std::string("Hello", 6));
+	EXPECT_EQ(entries[6]["kind"], "icon");
+}
+
+TEST_F(ExtractTest, BadSizesAreUsageErrors)
+{
+	for (const char* sizes : {"0", "1025", "64,", "x", "-5", "99999"}) {
+		command_result_t result = run({"-x", "out", "--size", sizes, "a.rsrc"});
+		EXPECT_EQ(result.status, 2) << sizes;
+		EXPECT_NE(result.err.find("--size takes pixel sizes from 1 to 1024"), std::string::npos) << result.err;
+	}
+	EXPECT_EQ(run({"--size", "16", "a.rsrc"}).status, 2);
+	EXPECT_EQ(run({"-l", "--raw", "a.rsrc"}).status, 2);
+}
+
+// Whatever a name holds, the files are made in the folder alone; one
+// already there is replaced whole, and a link of its name is replaced,
+// not followed.
+TEST_F(ExtractTest, NamesStayInsideTheFolder)
+{
+	make_file("names",
+		"resource(1, \"../../escape\") #'RAWT' $\"01\";\n"
+		"resource(2, \"/etc/passwd\") #'RAWT' $\"02\";\n"
+		"resource(3, \".hidden/x\") #'RAWT' $\"03\";\n"
+		"resource(4, \"a\\nb\") #'RAWT' $\"04\";\n"
+		"resource(5, \"same\") #'RAW ' $\"05\";\n"
+		"resource(5, \"same\") #'RAW_' $\"06\";\n");
+	ASSERT_EQ(mkdir(dir.file("out").c_str(), 0755), 0);
+	write("outside", "keep");
+	ASSERT_EQ(symlink("../outside", dir.file("out/RAWT_1__._.._escape.bin").c_str()), 0);
+	write("out/RAWT_2__etc_passwd.bin", "old");
+	ASSERT_EQ(link(dir.file("out/RAWT_2__etc_passwd.bin").c_str(), dir.file("old-copy").c_str()), 0);
+	ASSERT_EQ(run({"-x", "out", "names.rsrc"}).status, 0);
+	EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"icon01.ncif", "names.rsrc", "names.script",
+		"old-copy", "out", "outside", "shot.png"}));
+	EXPECT_EQ(folder_entries(dir.file("out")), (std::vector<std::string>{"RAWT_1__._.._escape.bin",
+		"RAWT_2__etc_passwd.bin", "RAWT_3__hidden_x.bin", "RAWT_4_a_b.bin", "RAW__5_same-2.bin",
+		"RAW__5_same.bin", "index.html", "index.json"}));
+	EXPECT_EQ(read("outside"), "keep");
+	EXPECT_EQ(read("out/RAWT_1__._.._escape.bin"), "\x01");
+	EXPECT_EQ(read("out/RAWT_2__etc_passwd.bin"), "\x02");
+	EXPECT_EQ(read("old-copy"), "old");
+	EXPECT_EQ(read("out/RAW__5_same-2.bin"), "\x06");
+}
+
+// Several files share one folder, one index and one page; a file that
+// cannot be read is an error as for -l, and the others are extracted.
+TEST_F(ExtractTest, SeveralFilesAndOneUnreadable)
+{
+	make_hello();
+	command_result_t result = run({"-x", "out", "hello.rsrc", "absent.rsrc", platform_dir + "/Clock.rsrc"});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_NE(result.err.find("quor: absent.rsrc: No such file or directory"), std::string::npos) << result.err;
+	std::vector<index_entry_t> entries = index("out");
+	ASSERT_EQ(entries.size(), 2u + 17u);
+	EXPECT_EQ(entries[0].files, std::vector<std::string>{"hello_CSTR_1_greeting.txt"});
+	EXPECT_EQ(entries[2]["file"], platform_dir + "/Clock.rsrc");
+	EXPECT_EQ(entries[2].files, std::vector<std::string>{"Clock_PICT_13_picture.bin"});
+	std::string page = read("out/index.html");
+	EXPECT_NE(page.find("<title>hello.rsrc, absent.rsrc, " + platform_dir + "/Clock.rsrc</title>"),
+		std::string::npos);
+	EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// Every palette icon of the platform's files goes out as an indexed PNG
+// and comes back in through the import as the same bytes.
+TEST_F(ExtractTest, PaletteIconsComeBackThroughTheImport)
+{
+	for (const char* fixture : {"Clock.rsrc", "CrayonPicker.rsrc", "HelloWorld-ppc.rsrc", "MediaPlayer.rsrc",
+		     "TrackerAddon.rsrc", "letters_addon.rsrc", "pot.rsrc"}) {
+		SCOPED_TRACE(fixture);
+		std::string folder = std::string("out-") + fixture;
+		ASSERT_EQ(run({"-x", folder, "--only", "ICON,MICN", platform_dir + "/" + fixture}).status, 0);
+		std::string script;
+		std::vector<index_entry_t> entries = index(folder);
+		for (const index_entry_t& entry : entries) {
+			if (entry["kind"] != "icon")
+				continue;
+			EXPECT_EQ(png(folder + "/" + entry.files[0]).indices.size(), entry["type"] == "ICON" ? 1024u : 256u);
+			script += "resource(" + entry["id"] + ", \"" + entry["name"] + "\") #'" + entry["type"]
+				+ "' import \"" + folder + "/" + entry.files[0] + "\";\n";
+		}
+		write("back.script", script);
+		command_result_t back = run({"-o", "back.rsrc", "back.script"});
+		ASSERT_EQ(back.status, 0) << back.err;
+		EXPECT_EQ(back.err, "");
+		EXPECT_EQ(run({"-d", "back.rsrc"}).out,
+			run({"-d", "--only", "ICON,MICN", platform_dir + "/" + fixture}).out);
+	}
+}
+
+}  // namespace
