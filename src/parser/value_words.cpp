@@ -27,13 +27,13 @@ uint64_t unsigned_of(const data_t& d, uint32_t width)
 	return v;
 }
 
-std::string integer_words(const data_t& d, uint32_t width)
+std::string integer_words(const data_t& d, const type_facts_t& facts)
 {
+	uint32_t width = facts.width;
 	uint64_t v = unsigned_of(d, width);
 	uint64_t top = UINT64_C(1) << (8 * width - 1);
 	char text[32];
-	bool is_signed = strncmp(d.type.name, "int", 3) == 0;
-	if (is_signed && (v & top) != 0)
+	if (facts.is_signed && (v & top) != 0)
 		snprintf(text, sizeof text, "%lld", (long long)(v | ~(top - 1 + top)));
 	else
 		snprintf(text, sizeof text, "%llu", (unsigned long long)v);
@@ -67,7 +67,7 @@ void describe(const data_t& d, std::string& shown, std::string& kind)
 	char text[48];
 	switch (facts.kind) {
 	case integer_kind:
-		shown = integer_words(d, facts.width);
+		shown = integer_words(d, facts);
 		kind = "an integer";
 		break;
 	case float_kind:
