@@ -4,7 +4,6 @@
 // "value".
 #include "resource_json.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -154,23 +153,6 @@ void write_picture(json_writer& json, uint32_t type, const void* data, size_t si
 	json.value((int64_t)info.height);
 }
 
-// The four characters when all are printable, as -l shows them without
-// the quotes; else 0x and eight hex digits.
-std::string type_code_text(uint32_t type)
-{
-	char text[16];
-	unsigned char c[4] = {(unsigned char)(type >> 24), (unsigned char)(type >> 16),
-		(unsigned char)(type >> 8), (unsigned char)type};
-	bool printable = true;
-	for (unsigned char one : c)
-		printable = printable && one >= 0x20 && one <= 0x7E;
-	if (printable)
-		snprintf(text, sizeof text, "%c%c%c%c", c[0], c[1], c[2], c[3]);
-	else
-		snprintf(text, sizeof text, "0x%08X", (unsigned)type);
-	return text;
-}
-
 }  // namespace
 
 void write_resource_json(json_writer& json, const std::string& file, uint32_t type, int32_t id,
@@ -179,17 +161,16 @@ void write_resource_json(json_writer& json, const std::string& file, uint32_t ty
 	const uint8_t* bytes = (const uint8_t*)data;
 	const char* layout = quor_message_layout(data, size);
 	const char* kind = record_kind(type, name, bytes, size);
-	const char* type_name = kind != nullptr ? kind : quor_type_name(type);
+	// The code's four characters as they are (the writer escapes what is
+	// not text), and as the number they make.
+	const char four[4] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8), (char)type};
 	json.begin_object();
 	json.key("file");
 	json.value(file);
 	json.key("type");
-	if (type_name != nullptr)
-		json.value(type_name);
-	else
-		json.null();
+	json.value(std::string_view(four, 4));
 	json.key("type_code");
-	json.value(type_code_text(type));
+	json.value(type);
 	json.key("id");
 	json.value(id);
 	json.key("name");

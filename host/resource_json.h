@@ -1,10 +1,11 @@
 // A resource as a JSON object, for programs that read a listing:
-//   {"file": ..., "type": "app_version", "type_code": "APPV", "id": 1,
+//   {"file": ..., "type": "APPV", "type_code": 1095782486, "id": 1,
 //    "name": "BEOS:APP_VERSION", "size": 340, "layout": null, "value": {...}}
-// "type" is the built-in type the resource is (null for none), "layout"
-// the message layout of a value that is one, and "value", only where the
-// resource is one of the application's records or a string, what it
-// holds; a picture adds "kind", "width" and "height".
+// "type" is the code's four characters and "type_code" their number, as
+// in an extraction's index; "layout" the message layout of a value that
+// is one, and "value", only where the resource is one of the
+// application's records or a string, what it holds; a picture adds
+// "kind", "width" and "height".
 #ifndef QUOR_HOST_RESOURCE_JSON_H
 #define QUOR_HOST_RESOURCE_JSON_H
 

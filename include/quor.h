@@ -218,12 +218,9 @@ QUOR_API status_t quor_delete_resources(const char* file, quor_resource_fn selec
 	int32_t* removed);
 QUOR_API void quor_set_resource_filter(quor_resource_fn keep, void* context);
 
-/* The built-in types by name and code: the code of a simple type or
- * record the language knows ("int32", "large_icon"), 0 for no such name;
- * and the name of the first built-in type of a code (a simple type before
- * a record: 'MSGG' is "message"), NULL for none. */
+/* The code of a built-in type by its name: a simple type or record the
+ * language knows ("int32", "large_icon"); 0 for no such name. */
 QUOR_API uint32_t quor_type_code(const char* name);
-QUOR_API const char* quor_type_name(uint32_t code);
 /* The application record a resource is, by the tests quor_decompile makes
  * before it writes one as such: "app_signature", "app_flags",
  * "app_version", "large_icon", "mini_icon" or "vector_icon" when the

@@ -1,5 +1,5 @@
-// The built-in types' names and codes, for hosts that name types as
-// scripts do.
+// The built-in types' codes by name, and the record a resource is, for
+// hosts that name types as scripts do.
 #include <cstring>
 
 #include "decompile/decompile.h"
@@ -17,17 +17,6 @@ uint32_t quor_type_code(const char* name)
 			return simple_types[i].code;
 	compound_facts_t facts = compound_facts(name);
 	return facts.name != nullptr ? facts.code : 0;
-}
-
-const char* quor_type_name(uint32_t code)
-{
-	type_facts_t simple = facts_of(code);
-	if (simple.name != nullptr)
-		return simple.name;
-	for (size_t i = 0; i < compound_type_count; i++)
-		if (compound_types[i].code == code)
-			return compound_types[i].name;
-	return nullptr;
 }
 
 const char* quor_record_type(uint32_t type, const char* name, const void* data, size_t size)

@@ -133,31 +133,27 @@ TEST_F(PickingTest, TheFilterChoosesWhatADecompileWrites)
 	EXPECT_EQ(read_file(out), "\nresource(1, \"one\") \"a\";\n\nresource(2) 2;\n\nresource(3) $\"03\";\n");
 }
 
-TEST(TypeNames, BuiltInTypesByNameAndCode)
+TEST(TypeNames, BuiltInTypesCodesByName)
 {
 	const struct {
 		const char* name;
 		uint32_t code;
-		const char* name_of_code;  // the first built-in type of the code
 	} cases[] = {
-		{"int32", code("LONG"), "int32"},
-		{"string", code("CSTR"), "string"},
-		{"buffer", code("RAWT"), "raw"},
-		{"message", code("MSGG"), "message"},
-		{"file_types", code("MSGG"), "message"},
-		{"rect", code("RECT"), "rect"},
-		{"large_icon", code("ICON"), "large_icon"},
-		{"app_signature", code("MIMS"), "app_signature"},
-		{"vector_icon", code("VICN"), "vector_icon"},
+		{"int32", code("LONG")},
+		{"string", code("CSTR")},
+		{"buffer", code("RAWT")},
+		{"message", code("MSGG")},
+		{"file_types", code("MSGG")},
+		{"rect", code("RECT")},
+		{"large_icon", code("ICON")},
+		{"app_signature", code("MIMS")},
+		{"vector_icon", code("VICN")},
 	};
-	for (const auto& row : cases) {
+	for (const auto& row : cases)
 		EXPECT_EQ(quor_type_code(row.name), row.code) << row.name;
-		EXPECT_STREQ(quor_type_name(row.code), row.name_of_code) << row.name;
-	}
 	for (const char* none : {"", "Int32", "ICON", "window", "large_icons"})
 		EXPECT_EQ(quor_type_code(none), 0u) << none;
 	EXPECT_EQ(quor_type_code(nullptr), 0u);
-	EXPECT_EQ(quor_type_name(code("WSET")), nullptr);
 }
 
 TEST(TypeNames, RecordsAreKnownByTheDecompilersTests)

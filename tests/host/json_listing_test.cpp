@@ -58,34 +58,34 @@ TEST_F(JsonListingTest, EveryRecordKindHasItsValue)
 	ASSERT_EQ(run({"-o", "all.rsrc", "all.script"}).status, 0);
 	EXPECT_EQ(listed({"all.rsrc"}),
 		"{\"file\": \"all.rsrc\", \"id\": 1, \"layout\": null, \"name\": \"BEOS:APP_SIG\", \"size\": 23,"
-		" \"type\": \"app_signature\", \"type_code\": \"MIMS\", \"value\": \"application/x-vnd.test\"}\n"
+		" \"type\": \"MIMS\", \"type_code\": 1296649555, \"value\": \"application/x-vnd.test\"}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 1, \"layout\": null, \"name\": \"BEOS:APP_FLAGS\", \"size\": 4,"
-		" \"type\": \"app_flags\", \"type_code\": \"APPF\", \"value\": {\"names\": [\"B_EXCLUSIVE_LAUNCH\","
+		" \"type\": \"APPF\", \"type_code\": 1095782470, \"value\": {\"names\": [\"B_EXCLUSIVE_LAUNCH\","
 		" \"B_ARGV_ONLY\"], \"value\": 10}}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 2, \"layout\": null, \"name\": \"BEOS:APP_FLAGS\", \"size\": 4,"
-		" \"type\": \"app_flags\", \"type_code\": \"APPF\", \"value\": {\"names\": [\"B_MULTIPLE_LAUNCH\","
+		" \"type\": \"APPF\", \"type_code\": 1095782470, \"value\": {\"names\": [\"B_MULTIPLE_LAUNCH\","
 		" \"B_BACKGROUND_APP\"], \"value\": 261}}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 1, \"layout\": null, \"name\": \"BEOS:APP_VERSION\", \"size\": 340,"
-		" \"type\": \"app_version\", \"type_code\": \"APPV\", \"value\": {\"internal\": 7, \"long_info\":"
+		" \"type\": \"APPV\", \"type_code\": 1095782486, \"value\": {\"internal\": 7, \"long_info\":"
 		" \"Test \\\"2\\\"\", \"major\": 2, \"middle\": 0, \"minor\": 1, \"short_info\": \"T 2\","
 		" \"variety\": \"B_APPV_FINAL\"}}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 3, \"layout\": null, \"name\": \"BEOS:APP_VERSION\", \"size\": 340,"
-		" \"type\": \"app_version\", \"type_code\": \"APPV\", \"value\": {\"internal\": 0, \"long_info\":"
+		" \"type\": \"APPV\", \"type_code\": 1095782486, \"value\": {\"internal\": 0, \"long_info\":"
 		" \"\", \"major\": 0, \"middle\": 0, \"minor\": 0, \"short_info\": \"\", \"variety\": 9}}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 1, \"layout\": \"1BOF\", \"name\": \"BEOS:FILE_TYPES\", \"size\": 63,"
-		" \"type\": \"file_types\", \"type_code\": \"MSGG\", \"value\": [\"text/plain\", \"image/png\"]}\n"
+		" \"type\": \"MSGG\", \"type_code\": 1297303367, \"value\": [\"text/plain\", \"image/png\"]}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 5, \"layout\": null, \"name\": \"greeting\", \"size\": 12,"
-		" \"type\": \"string\", \"type_code\": \"CSTR\", \"value\": \"Hello\\tthere\"}\n"
+		" \"type\": \"CSTR\", \"type_code\": 1129534546, \"value\": \"Hello\\tthere\"}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 6, \"layout\": null, \"name\": \"\", \"size\": 4,"
-		" \"type\": \"int32\", \"type_code\": \"LONG\"}\n"
+		" \"type\": \"LONG\", \"type_code\": 1280265799}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 7, \"layout\": \"1BOF\", \"name\": \"\", \"size\": 34,"
-		" \"type\": \"message\", \"type_code\": \"MSGG\"}\n"
+		" \"type\": \"MSGG\", \"type_code\": 1297303367}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 8, \"layout\": null, \"name\": \"\", \"size\": 5,"
-		" \"type\": null, \"type_code\": \"0x01020304\"}\n"
+		" \"type\": \"\\u0001\\u0002\\u0003\\u0004\", \"type_code\": 16909060}\n"
 		"{\"file\": \"all.rsrc\", \"id\": 9, \"layout\": null, \"name\": \"\", \"size\": 6,"
-		" \"type\": \"string\", \"type_code\": \"CSTR\"}\n"
+		" \"type\": \"CSTR\", \"type_code\": 1129534546}\n"
 		"{\"file\": \"all.rsrc\", \"id\": -2147483648, \"layout\": null, \"name\": \"\", \"size\": 1,"
-		" \"type\": null, \"type_code\": \"WSET\"}\n");
+		" \"type\": \"WSET\", \"type_code\": 1465075028}\n");
 }
 
 TEST_F(JsonListingTest, NamesAndTextsOfAnyBytesStayValidJson)
@@ -98,8 +98,8 @@ TEST_F(JsonListingTest, NamesAndTextsOfAnyBytesStayValidJson)
 	ASSERT_EQ(run({"-o", "odd.rsrc", "odd.script"}).status, 0);
 	EXPECT_EQ(listed({"odd.rsrc"}),
 		"{\"file\": \"odd.rsrc\", \"id\": 1, \"layout\": null, \"name\":"
-		" \"c\\u0001\\u001f\\u007f\\n\\\"\\\\ \\u00e9 \\u00e9\", \"size\": 5, \"type\": \"string\","
-		" \"type_code\": \"CSTR\", \"value\": \"\\u00ff\\u00fe \\u0002\"}\n");
+		" \"c\\u0001\\u001f\\u007f\\n\\\"\\\\ \\u00e9 \\u00e9\", \"size\": 5, \"type\": \"CSTR\","
+		" \"type_code\": 1129534546, \"value\": \"\\u00ff\\u00fe \\u0002\"}\n");
 	EXPECT_NE(raw.find("\\u00e9 \xc3\xa9"), std::string::npos) << raw;
 }
 
@@ -111,9 +111,9 @@ TEST_F(JsonListingTest, OneArrayForAllFilesWithSelectionAndFailures)
 	ASSERT_EQ(run({"-o", "b.rsrc", "b.script"}).status, 0);
 	EXPECT_EQ(listed({"--skip", "LONG", "a.rsrc", "missing.rsrc", "b.rsrc"}, 1),
 		"{\"file\": \"a.rsrc\", \"id\": 1, \"layout\": null, \"name\": \"\", \"size\": 2,"
-		" \"type\": \"string\", \"type_code\": \"CSTR\", \"value\": \"a\"}\n"
+		" \"type\": \"CSTR\", \"type_code\": 1129534546, \"value\": \"a\"}\n"
 		"{\"file\": \"b.rsrc\", \"id\": 3, \"layout\": null, \"name\": \"\", \"size\": 2,"
-		" \"type\": \"string\", \"type_code\": \"CSTR\", \"value\": \"b\"}\n");
+		" \"type\": \"CSTR\", \"type_code\": 1129534546, \"value\": \"b\"}\n");
 	EXPECT_EQ(listed({"--only", "ICON", "a.rsrc"}), "");
 	EXPECT_EQ(raw, "[]\n");
 }
@@ -131,18 +131,18 @@ TEST_F(JsonListingTest, PicturesSayWhatTheyAreAndTheirSize)
 	ASSERT_EQ(run({"--raw-imports", "-w", "-o", "app.rsrc", "app.script"}).status, 0);
 	EXPECT_EQ(listed({"app.rsrc", data_dir + "/bitmaps/toolbar.rsrc", "--only", "VICN,PNG ,ICON,BBMP:21"}),
 		"{\"file\": \"app.rsrc\", \"height\": 64, \"id\": 101, \"kind\": \"vector icon\","
-		" \"layout\": null, \"name\": \"BEOS:ICON\", \"size\": 562, \"type\": \"vector_icon\","
-		" \"type_code\": \"VICN\", \"width\": 64}\n"
+		" \"layout\": null, \"name\": \"BEOS:ICON\", \"size\": 562, \"type\": \"VICN\","
+		" \"type_code\": 1447641934, \"width\": 64}\n"
 		"{\"file\": \"app.rsrc\", \"height\": 128, \"id\": 2, \"kind\": \"image\", \"layout\": null,"
-		" \"name\": \"shot\", \"size\": 15222, \"type\": null, \"type_code\": \"PNG \", \"width\": 128}\n"
+		" \"name\": \"shot\", \"size\": 15222, \"type\": \"PNG \", \"type_code\": 1347307296, \"width\": 128}\n"
 		"{\"file\": \"app.rsrc\", \"height\": 32, \"id\": 101, \"kind\": \"icon\", \"layout\": null,"
-		" \"name\": \"BEOS:L:STD_ICON\", \"size\": 1024, \"type\": \"large_icon\", \"type_code\": \"ICON\","
+		" \"name\": \"BEOS:L:STD_ICON\", \"size\": 1024, \"type\": \"ICON\", \"type_code\": 1229147982,"
 		" \"width\": 32}\n"
 		"{\"file\": \"app.rsrc\", \"id\": 3, \"layout\": null, \"name\": \"\", \"size\": 5,"
-		" \"type\": \"vector_icon\", \"type_code\": \"VICN\"}\n"
+		" \"type\": \"VICN\", \"type_code\": 1447641934}\n"
 		"{\"file\": \"" + data_dir + "/bitmaps/toolbar.rsrc\", \"height\": 32, \"id\": 21,"
 		" \"kind\": \"bitmap\", \"layout\": \"1BOF\", \"name\": \"BMP:SENDMESSAGE\", \"size\": 1171,"
-		" \"type\": null, \"type_code\": \"BBMP\", \"width\": 32}\n");
+		" \"type\": \"BBMP\", \"type_code\": 1111641424, \"width\": 32}\n");
 }
 
 }  // namespace
