@@ -69,7 +69,10 @@ QUOR_PICTURES_API int quor_identify_picture(uint32_t type, const void* data, siz
  * green, blue and alpha (straight, not premultiplied), rows top first. A
  * vector icon is scaled by width / 64 and height / 64, its levels of detail
  * chosen by the smaller; pictures of pixels are scaled without smoothing.
- * Width and height: 1 to QUOR_PICTURE_MAX_PIXELS. Returns 0 when drawn
+ * Width and height: 1 to QUOR_PICTURE_MAX_PIXELS. A vector icon whose
+ * drawing would pass the bounds on one drawing's work (its curve segments,
+ * their length in pixels, its exact gradients' pixels) is refused with the
+ * bound it passes, before anything is drawn. Returns 0 when drawn
  * (report->warning may say what was left out), -1 when not (report->error
  * says why; rgba is then left transparent). report may be null. */
 QUOR_PICTURES_API int quor_draw_picture(uint32_t type, const void* data, size_t size, int32_t width, int32_t height,
