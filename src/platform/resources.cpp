@@ -97,18 +97,10 @@ status_t read_whole(int fd, quor::block_t* bytes, size_t* size)
 	*bytes = quor::block_t(total);
 	if (!*bytes)
 		return B_NO_MEMORY;
-	size_t done = 0;
-	while (done < total) {
-		ssize_t n = pread(fd, bytes->get() + done, total - done, (off_t)done);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return status_from_errno(errno);
-		if (n == 0)
-			break;
-		done += (size_t)n;
-	}
-	*size = done;
+	ssize_t done = read_fully(fd, bytes->get(), total, 0);
+	if (done < 0)
+		return status_from_errno(errno);
+	*size = (size_t)done;
 	return B_OK;
 }
 
@@ -137,10 +129,7 @@ status_t BResources::SetTo(BFile* file, bool clobber)
 status_t BResources::take_container(bool* erase)
 {
 	char head[8];
-	ssize_t n;
-	do
-		n = pread(file_->Descriptor(), head, sizeof head, 0);
-	while (n < 0 && errno == EINTR);
+	ssize_t n = read_fully(file_->Descriptor(), head, sizeof head, 0);
 	if (n < 0)
 		return status_from_errno(errno);
 	if (is_pef_file(head, (size_t)n))
@@ -186,10 +175,7 @@ status_t BResources::read_file()
 		// A file whose first bytes no container starts with is refused
 		// unread: a compile asks this of every script it is given.
 		char head[4];
-		ssize_t n;
-		do
-			n = pread(file_->Descriptor(), head, sizeof head, 0);
-		while (n < 0 && errno == EINTR);
+		ssize_t n = read_fully(file_->Descriptor(), head, sizeof head, 0);
 		if (n > 0 && !may_hold_resources(head, (size_t)n))
 			return B_NOT_A_RESOURCE_FILE;
 		status_t status = read_whole(file_->Descriptor(), &file_bytes_, &file_size_);

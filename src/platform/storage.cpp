@@ -198,14 +198,21 @@ ssize_t BFile::Read(void* buffer, size_t size)
 		return B_BAD_VALUE;
 	if (size > (size_t)SSIZE_MAX)
 		size = (size_t)SSIZE_MAX;
+	ssize_t done = read_fully(fd_, buffer, size, -1);
+	return done < 0 ? status_from_errno(errno) : done;
+}
+
+ssize_t read_fully(int fd, void* buffer, size_t size, off_t offset)
+{
 	char* out = (char*)buffer;
 	size_t done = 0;
 	while (done < size) {
-		ssize_t n = read(fd_, out + done, size - done);
+		ssize_t n = offset < 0 ? read(fd, out + done, size - done)
+			: pread(fd, out + done, size - done, offset + (off_t)done);
 		if (n < 0 && errno == EINTR)
 			continue;
 		if (n < 0)
-			return status_from_errno(errno);
+			return -1;
 		if (n == 0)
 			break;
 		done += (size_t)n;

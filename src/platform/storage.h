@@ -29,6 +29,12 @@ private:
 	status_t status_ = B_NO_INIT;
 };
 
+// Reads up to size bytes of fd, from offset, or from its position when
+// offset is negative, until size bytes or the end of the file, a read
+// that a signal interrupted being made again: the count read, or -1 with
+// errno set.
+ssize_t read_fully(int fd, void* buffer, size_t size, off_t offset);
+
 class BFile {
 public:
 	BFile() = default;

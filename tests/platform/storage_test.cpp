@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
 
 #include "builders.h"
 #include "platform/storage.h"
@@ -117,6 +123,56 @@ TEST(File, ReadGivesTheWholeFileAndClosesOnUnset)
 
 // Every system error reads as the system's own text, EPERM among them,
 // and the platform's codes as their names.
+// A pipe fed a byte at a time while a timer's signal, installed without
+// restarting, keeps interrupting the reads: every byte still arrives.
+TEST(ReadFully, TakesShortAndInterruptedReads)
+{
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	struct sigaction quiet = {}, old;
+	quiet.sa_handler = [](int) {};
+	ASSERT_EQ(sigaction(SIGALRM, &quiet, &old), 0);
+	itimerval every = {{0, 200}, {0, 200}}, off = {};
+	setitimer(ITIMER_REAL, &every, nullptr);
+	const std::string sent = "sixteen bytes!!!";
+	std::thread writer([&] {
+		// The signals are for the reading thread.
+		sigset_t alarm;
+		sigemptyset(&alarm);
+		sigaddset(&alarm, SIGALRM);
+		pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+		for (char c : sent) {
+			usleep(2000);
+			(void)!write(ends[1], &c, 1);
+		}
+		close(ends[1]);
+	});
+	char got[64] = {};
+	ssize_t n = read_fully(ends[0], got, sizeof got, -1);
+	setitimer(ITIMER_REAL, &off, nullptr);
+	writer.join();
+	sigaction(SIGALRM, &old, nullptr);
+	close(ends[0]);
+	EXPECT_EQ(n, (ssize_t)sent.size());
+	EXPECT_EQ(std::string(got, sent.size()), sent);
+}
+
+TEST(ReadFully, ReadsFromAnOffsetUpToTheEnd)
+{
+	temp_dir dir;
+	std::string path = dir.file("f");
+	write_file(path, "0123456789");
+	int fd = open(path.c_str(), O_RDONLY);
+	ASSERT_GE(fd, 0);
+	char got[16] = {};
+	EXPECT_EQ(read_fully(fd, got, sizeof got, 4), 6);
+	EXPECT_STREQ(got, "456789");
+	EXPECT_EQ(read_fully(fd, got, 3, 0), 3);
+	EXPECT_EQ(read_fully(-1, got, 3, 0), -1);
+	EXPECT_EQ(errno, EBADF);
+	close(fd);
+}
+
 TEST(Status, TextsNameSystemErrorsAndPlatformCodes)
 {
 	for (int err : {EPERM, ENOENT, EACCES, ENOSPC, EFBIG})
