@@ -192,6 +192,38 @@ TEST_F(SelectionTest, DecompileWritesOnlyTheChosenResources)
 	EXPECT_EQ(result.out, "");
 }
 
+// The index of an extraction, as "TYPE ID" lines, read with Python's json.
+std::string extracted(const std::string& index)
+{
+	return run_shell("python3 -c 'import json, sys\n"
+		"for o in json.load(open(sys.argv[1])): print(o[\"type\"], o[\"id\"])' '" + index + "'").out;
+}
+
+TEST_F(SelectionTest, ExtractWritesOnlyTheChosenResources)
+{
+	const pick_case_t cases[] = {
+		{{"--only", "CSTR:-5--1,LONG"}, "CSTR -5\nCSTR -1\nLONG 10\n"},
+		{{"--only", "CSTR", "--skip", "CSTR:x:y", "--skip", "CSTR:a,b"}, "CSTR -5\nCSTR -1\nCSTR 1\n"},
+		{{"--skip", "CSTR,rect,RECT,0x00000001"}, "PNG  7\nMIMS 1\nLONG 10\n"},
+	};
+	int run_number = 0;
+	for (const pick_case_t& row : cases) {
+		std::string folder = "out" + std::to_string(++run_number);
+		std::vector<std::string> args = {"-x", folder};
+		args.insert(args.end(), row.options.begin(), row.options.end());
+		args.push_back("picked.rsrc");
+		command_result_t result = run(args);
+		std::string shown = ::testing::PrintToString(row.options);
+		EXPECT_EQ(result.status, 0) << shown << result.err;
+		EXPECT_EQ(result.err, "") << shown;
+		EXPECT_EQ(extracted(dir.file(folder + "/index.json")), row.listing) << shown;
+	}
+	command_result_t result = run({"-x", "none", "--only", "ICON", "picked.rsrc"});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.err, "quor: warning: --only ICON matches no resource\n");
+	EXPECT_EQ(extracted(dir.file("none/index.json")), "");
+}
+
 struct delete_case_t {
 	std::string selectors;
 	std::string left;
