@@ -53,6 +53,7 @@ TEST_F(CompletionTest, OptionsTypeNamesAndFiles)
 		{{"--color", "n"}, "never\n"},
 		{{"-I", "inc"}, "include\n"},
 		{{"-I", "app"}, ""},
+		{{"-x", "inc"}, "include\n"},
 		{{"app."}, "app.rsrc\napp.script\n"},
 		{{"-l", "o"}, "other.txt\n"},
 		{{"-D", "app"}, ""},
