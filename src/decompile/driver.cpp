@@ -261,6 +261,16 @@ static FILE* start_stream(int fd)
 	return stream;
 }
 
+// The header as the script's include names it: by its own name, since it
+// lies beside the script and includes are looked for beside the file that
+// includes them; the folders in the script's name would be looked for
+// again below the script's own folder.
+static const char* header_include_name()
+{
+	const char* slash = strrchr(header_name, '/');
+	return slash != nullptr ? slash + 1 : header_name;
+}
+
 static status_t refuse_output(const char* path)
 {
 	record_error(QUOR_WRITE_ERR, path, 0, 0, strerror(errno));
@@ -298,7 +308,7 @@ status_t open_output_files()
 		quor_file = nullptr;
 		return status;
 	}
-	emitf(quor_file, "\n#include \"%s\"\n", header_name);
+	emitf(quor_file, "\n#include \"%s\"\n", header_include_name());
 	emit(header_file, "\nenum\n{\n");
 	return B_OK;
 }

@@ -2,6 +2,8 @@
 // and to standard output, round trips, merging, and what it prints.
 #include "host/command_fixture.h"
 
+#include <sys/stat.h>
+
 namespace quor_test {
 namespace {
 
@@ -65,6 +67,44 @@ TEST_F(CommandTest, DecompileWithSaveNamesWritesTheHeaderBeside)
 	ASSERT_EQ(run({"-I", ".", "-s", "-o", "named_back.rsrc", "app.src"}).status, 0);
 	EXPECT_EQ(list("plain.rsrc"), "'CSTR' 4 2 \"title\"\n");
 	EXPECT_EQ(list("named_back.rsrc"), "'CSTR' 4 2 \"title\"\n");
+}
+
+// The header lies beside the script wherever the script goes, and the
+// include names it as it is found from there: each script compiles back,
+// from where it was decompiled and without -I, to the same bytes.
+TEST_F(CommandTest, DecompiledScriptFindsItsHeaderFromAnyFolder)
+{
+	struct header_case {
+		const char* name;
+		const char* cwd;     // below the test's folder
+		const char* script;  // as given to -o; "@" stands for the test's folder
+	};
+	const header_case cases[] = {
+		{"current folder", ".", "app.script"},
+		{"subfolder", ".", "sub/app.script"},
+		{"two folders down", ".", "sub/deep/app.script"},
+		{"absolute path", ".", "@/abs/app.script"},
+		{"through ..", "work", "../up/app.script"},
+	};
+	for (const char* folder : {"sub", "sub/deep", "abs", "work", "up"})
+		ASSERT_EQ(mkdir(dir.file(folder).c_str(), 0755), 0) << folder;
+	write("named.script", "resource(4, \"title\") \"T\";\nresource(5) 5;\n");
+	ASSERT_EQ(run({"-o", "named.rsrc", "named.script"}).status, 0);
+	for (const header_case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string cwd = dir.file(c.cwd);
+		std::string script = c.script[0] == '@' ? dir.path() + (c.script + 1) : c.script;
+		command_result_t decompiled =
+			run_quor(cwd, {"-d", "-s", "-o", script, dir.file("named.rsrc")});
+		ASSERT_EQ(decompiled.status, 0) << decompiled.err;
+		std::string header = script.substr(script.rfind('/') + 1) + ".h";
+		std::string written = script[0] == '/' ? script : cwd + "/" + script;
+		EXPECT_EQ(read_file(written).substr(0, 13 + header.size()),
+			"\n#include \"" + header + "\"\n");
+		command_result_t back = run_quor(cwd, {"-o", dir.file("back.rsrc"), script});
+		ASSERT_EQ(back.status, 0) << back.err;
+		EXPECT_EQ(read("back.rsrc"), read("named.rsrc"));
+	}
 }
 
 TEST_F(CommandTest, DecompileToStandardOutputLeavesNoFileBehind)
