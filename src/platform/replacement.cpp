@@ -134,13 +134,15 @@ void remove_leftovers(const std::string& target)
 	while (dirent* entry = readdir(folder)) {
 		if (!is_temporary_of(entry->d_name, base))
 			continue;
+		// Only a regular file is opened: opening a device can do things.
 		int at = dirfd(folder);
+		struct stat held, named;
+		if (fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode))
+			continue;
 		int fd = openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 		if (fd < 0)
 			continue;
-		struct stat held, named;
-		if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
-			&& fstatat(at, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
+		if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0
 			&& held.st_dev == named.st_dev && held.st_ino == named.st_ino)
 			unlinkat(at, entry->d_name, 0);
 		close(fd);
