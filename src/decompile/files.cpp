@@ -21,6 +21,7 @@
 #include "base/state.h"
 #include "decompile/decompile.h"
 #include "images/images.h"
+#include "images/palette_icons.h"
 #include "platform/replacement.h"
 
 namespace quor {
@@ -80,27 +81,13 @@ const file_kind_t file_kinds[] = {
 // may be converted into the icon's own form.
 const file_kind_t* kind_of(type_code type, const uint8_t* bytes, size_t size)
 {
-	bool icon_code = type == LARGE_ICON_TYPE || type == MINI_ICON_TYPE
-		|| type == VECTOR_ICON_TYPE;
+	bool icon_code = images::palette_icon_of(type) != nullptr || type == VECTOR_ICON_TYPE;
 	for (const file_kind_t& kind : file_kinds)
 		if (size >= kind.magic_size && memcmp(bytes, kind.magic, kind.magic_size) == 0
 			&& !(kind.picture && icon_code) && (kind.fits == nullptr || kind.fits(bytes, size)))
 			return &kind;
 	return nullptr;
 }
-
-// The palette icons, which go out as indexed PNG files that an import
-// under their code turns back into the same indices.
-struct palette_icon_t {
-	type_code type;
-	int side;
-	const char* type_name;
-};
-
-const palette_icon_t palette_icons[] = {
-	{LARGE_ICON_TYPE, 32, "large_icon"},
-	{MINI_ICON_TYPE, 16, "mini_icon"},
-};
 
 // What a resource kept as a file becomes: the file's extension and
 // bytes, and the built-in type whose statement imports it (null: the
@@ -113,13 +100,14 @@ struct kept_file_t {
 
 bool keep_as_file(type_code type, const uint8_t* bytes, size_t size, kept_file_t* kept)
 {
-	for (const palette_icon_t& icon : palette_icons) {
-		if (type != icon.type || size != (size_t)(icon.side * icon.side))
-			continue;
+	// A palette icon goes out as an indexed PNG file, which an import
+	// under its code turns back into the same indices.
+	const images::palette_icon_t* icon = images::palette_icon_of(type);
+	if (icon != nullptr && size == (size_t)(icon->side * icon->side)) {
 		std::vector<uint8_t> png;
-		if (!images::encode_indexed_png(icon.side, icon.side, bytes, &png))
+		if (!images::encode_indexed_png(icon->side, icon->side, bytes, &png))
 			return false;
-		*kept = {".png", std::string(png.begin(), png.end()), icon.type_name};
+		*kept = {".png", std::string(png.begin(), png.end()), icon->type_name};
 		return true;
 	}
 	const file_kind_t* kind = kind_of(type, bytes, size);

@@ -15,6 +15,7 @@
 #include "base/state.h"
 #include "base/warning.h"
 #include "images/images.h"
+#include "images/palette_icons.h"
 #include "images/svg_import.h"
 
 namespace quor {
@@ -32,25 +33,6 @@ struct noted_import {
 };
 
 noted_import last_import;
-
-struct icon_size {
-	uint32_t code;
-	int side;
-	const char* what;
-};
-
-const icon_size icon_sizes[] = {
-	{LARGE_ICON_TYPE, 32, "a large icon"},
-	{MINI_ICON_TYPE, 16, "a mini icon"},
-};
-
-const icon_size* icon_of(uint32_t code)
-{
-	for (const icon_size& icon : icon_sizes)
-		if (icon.code == code)
-			return &icon;
-	return nullptr;
-}
 
 [[noreturn]] void refuse_import(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -93,7 +75,7 @@ void take_nearest_colours(const images::decoded_png& picture, uint8_t* indices, 
 
 // The PNG's pixels as palette indices: its own where its palette is the
 // system one, else the nearest colours, with a warning for those changed.
-data_t palette_icon(const icon_size& icon, const data_t& png)
+data_t palette_icon(const images::palette_icon_t& icon, const data_t& png)
 {
 	const uint8_t* bytes = static_cast<const uint8_t*>(png.ptr);
 	const char* name = last_import.name.c_str();
@@ -174,7 +156,7 @@ data_t convert_import(uint32_t code, data_t d)
 	forget_import();
 	if (code == VECTOR_ICON_TYPE)
 		return vector_icon(d);
-	const icon_size* icon = icon_of(code);
+	const images::palette_icon_t* icon = images::palette_icon_of(code);
 	if (icon == nullptr || !images::is_png(static_cast<const uint8_t*>(d.ptr), d.size))
 		return d;
 	data_t converted = palette_icon(*icon, d);
