@@ -26,7 +26,14 @@ private:
 	std::string path_;
 	std::string error_;
 	std::vector<std::string> files_;
+	std::vector<int> slots_;  // where the paths wait for a signal handler
 };
+
+// Removes the files and then the folders of every private folder in use:
+// for a handler of a signal that ends the run, which must not leave a
+// copy of what the user gave behind. Only unlink and rmdir on paths kept
+// ready beforehand, so it is safe there.
+void remove_private_folders();
 
 }  // namespace quor
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "private_folder.h"
 #include "quor.h"
 
 namespace quor {
@@ -13,6 +14,7 @@ namespace {
 void end_on_signal(int signal_number)
 {
 	quor_remove_temporaries();
+	remove_private_folders();
 	signal(signal_number, SIG_DFL);
 	raise(signal_number);
 }

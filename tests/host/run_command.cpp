@@ -78,8 +78,9 @@ bool hide_proc()
 	const std::vector<std::string>& env, const std::string& out, const std::string& err,
 	int terminal, const run_as_t& how)
 {
-	if (how.standard_input != nullptr) {
-		int in_fd = open((out + ".in").c_str(), O_RDONLY);
+	if (how.standard_input != nullptr || !how.standard_input_file.empty()) {
+		std::string in = how.standard_input_file.empty() ? out + ".in" : how.standard_input_file;
+		int in_fd = open(in.c_str(), O_RDONLY);
 		if (in_fd < 0 || dup2(in_fd, 0) < 0)
 			_exit(127);
 	}

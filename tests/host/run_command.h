@@ -35,6 +35,8 @@ struct run_as_t {
 	// What the command reads on standard input (from a file); without
 	// it, the test's own standard input.
 	const std::string* standard_input = nullptr;
+	// Or a file opened as standard input: a named pipe the test writes to.
+	std::string standard_input_file;
 	// Called in the test with the command's process id once it is started.
 	std::function<void(pid_t)> while_running;
 };

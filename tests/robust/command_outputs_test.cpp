@@ -86,6 +86,40 @@ TEST_F(CommandOutputs, SignalsEndTheRunWithNoOutputLeft)
 	}
 }
 
+// A script read from standard input is kept in a private folder while
+// the run lasts; a signal then ends the run and removes that folder, so
+// no copy of the script is left in the temporary folder.
+TEST_F(CommandOutputs, SignalsLeaveNoCopyOfAScriptFromStandardInput)
+{
+	ASSERT_EQ(mkfifo(dir.file("stdin.pipe").c_str(), 0600), 0);
+	ASSERT_EQ(mkdir(dir.file("tmp").c_str(), 0700), 0);
+	for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+		run_as_t how;
+		how.standard_input_file = dir.file("stdin.pipe");
+		std::string pipe_path = how.standard_input_file, tmp = dir.file("tmp");
+		bool seen = false;
+		how.while_running = [&](pid_t pid) {
+			int writer = open(pipe_path.c_str(), O_WRONLY);
+			std::string text = "resource(1) \"secret\";\n";
+			EXPECT_EQ(::write(writer, text.data(), text.size()), (ssize_t)text.size());
+			// The folder is made before standard input is read to its end,
+			// which the open pipe holds off: wait for it (a bounded wait).
+			for (int i = 0; i < 500 && !seen; i++) {
+				seen = !folder_entries(tmp).empty();
+				if (!seen)
+					usleep(10000);
+			}
+			kill(pid, signal_number);
+			close(writer);
+		};
+		command_result_t result = run({"-o", "out.rsrc", "-"}, {"TMPDIR=" + tmp}, how);
+		EXPECT_TRUE(seen) << signal_number;
+		EXPECT_EQ(result.signal, signal_number);
+		EXPECT_EQ(folder_entries(tmp), std::vector<std::string>{}) << signal_number;
+		EXPECT_FALSE(exists("out.rsrc"));
+	}
+}
+
 // The dependency file is checked like the output before anything is
 // written: it is neither an input nor the output, nor anything but a
 // regular file.
