@@ -199,9 +199,9 @@ struct importer {
 			height = -1;
 		if (has_box) {
 			if (width <= 0)
-				width = height > 0 ? height * box[2] / box[3] : box[2];
+				width = height > 0 ? height * (box[2] / box[3]) : box[2];
 			if (height <= 0)
-				height = width * box[3] / box[2];
+				height = width * (box[3] / box[2]);
 		} else {
 			if (width <= 0)
 				width = height > 0 ? height : CANVAS;

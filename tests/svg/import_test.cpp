@@ -108,6 +108,9 @@ TEST(SvgImport, BadFilesGiveAnErrorOrWarningAtTheirLine)
 			"<rect width=\"1e308\" height=\"1e308\" transform=\"scale(1e10)\"/></svg>",
 			svg_import_status::CONVERTED, 2,
 			"a shape with numbers too large for the vector icon left out"},
+		{"a viewBox of 1e-300", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1e-300 1e-300\">\n"
+			"<rect width=\"5\" height=\"5\"/></svg>", svg_import_status::CONVERTED, 2,
+			"a shape with numbers too large for the vector icon left out"},
 		{"a coordinate of 1e999", head + "<path d=\"M0 0 L10 10 L1e999 0 z\"/></svg>",
 			svg_import_status::CONVERTED, 2, "path data with a fault drawn up to the fault"},
 		{"NaN", head + "\n<path d=\"M0 0 L NaN 5\"/></svg>",
