@@ -96,6 +96,13 @@ inline __attribute__((always_inline)) void note(int kind, const token_place_t& p
 	last_kind = kind;
 }
 
+// array
+//	: ARRAY '{' arrayfields '}'
+// arrayfields
+//	: arrayfields ',' expr
+//	| expr
+// Where an array element may start: just inside an array's braces, or
+// after a comma directly inside them.
 bool at_element_start()
 {
 	return !nesting.empty() && nesting.back().holds == 'a' && (last_kind == '{' || last_kind == ',');
@@ -139,6 +146,8 @@ void take_elements(data_t* run)
 	} while (count == block);
 }
 
+// script
+//	| script resource
 // Where a statement may start: after one ends. The first of a file
 // takes the usual path, as the scanner has read nothing of it yet.
 bool at_statement_start()
