@@ -109,7 +109,8 @@ const char* record_kind(uint32_t type, const char* name, const uint8_t* bytes, s
 	const char* record = quor_record_type(type, name, bytes, size);
 	if (record != nullptr && strstr(record, "_icon") == nullptr)
 		return record;
-	if (type == code("CSTR") && is_text(bytes, size))
+	// The decompiler writes both string codes as string literals.
+	if ((type == code("CSTR") || type == code("MIMS")) && is_text(bytes, size))
 		return "string";
 	std::vector<std::string> types;
 	if (type == code("MSGG") && strcmp(name, "BEOS:FILE_TYPES") == 0

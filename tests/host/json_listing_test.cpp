@@ -54,7 +54,8 @@ TEST_F(JsonListingTest, EveryRecordKindHasItsValue)
 		"resource(7) message(1234) { \"a\" = 1 };\n"
 		"resource(8) #0x01020304 \"code\";\n"
 		"resource(9) #'CSTR' $\"616200626300\";\n"
-		"resource(-2147483648) #'WSET' (uint8)1;\n");
+		"resource(-2147483648) #'WSET' (uint8)1;\n"
+		"resource(10) #'MIMS' \"text/plain\";\n");
 	ASSERT_EQ(run({"-o", "all.rsrc", "all.script"}).status, 0);
 	EXPECT_EQ(listed({"all.rsrc"}),
 		"{\"file\": \"all.rsrc\", \"id\": 1, \"layout\": null, \"name\": \"BEOS:APP_SIG\", \"size\": 23,"
@@ -85,7 +86,9 @@ TEST_F(JsonListingTest, EveryRecordKindHasItsValue)
 		"{\"file\": \"all.rsrc\", \"id\": 9, \"layout\": null, \"name\": \"\", \"size\": 6,"
 		" \"type\": \"CSTR\", \"type_code\": 1129534546}\n"
 		"{\"file\": \"all.rsrc\", \"id\": -2147483648, \"layout\": null, \"name\": \"\", \"size\": 1,"
-		" \"type\": \"WSET\", \"type_code\": 1465075028}\n");
+		" \"type\": \"WSET\", \"type_code\": 1465075028}\n"
+		"{\"file\": \"all.rsrc\", \"id\": 10, \"layout\": null, \"name\": \"\", \"size\": 11,"
+		" \"type\": \"MIMS\", \"type_code\": 1296649555, \"value\": \"text/plain\"}\n");
 }
 
 TEST_F(JsonListingTest, NamesAndTextsOfAnyBytesStayValidJson)
