@@ -136,6 +136,15 @@ function(quor_add_resources name)
   if(QUOR_TARGET AND NOT TARGET ${QUOR_TARGET})
     message(FATAL_ERROR "quor_add_resources(${name}): TARGET ${QUOR_TARGET} is no target (define it before)")
   endif()
+  # Only an ELF file the linker writes carries resources; a static
+  # library's archive would be replaced by a resource file.
+  if(QUOR_TARGET)
+    get_target_property(target_type ${QUOR_TARGET} TYPE)
+    if(NOT target_type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      message(FATAL_ERROR "quor_add_resources(${name}): TARGET ${QUOR_TARGET} is a ${target_type};"
+        " resources go into an executable or a shared library")
+    endif()
+  endif()
   if(NOT QUOR_OUTPUT)
     set(QUOR_OUTPUT "${name}.rsrc")
   endif()

@@ -166,6 +166,7 @@ set(bad_calls
   "DEFINES OPTIONS -w|DEFINES needs a value"
   "OUTPUT a.rsrc b.rsrc|OUTPUT takes one value, not also b.rsrc"
   "TARGET nothing_here|TARGET nothing_here is no target"
+  "TARGET archive|TARGET archive is a STATIC_LIBRARY"
   "DEFINES 1BAD|DEFINES 1BAD is not NAME or NAME=VALUE"
   "|no SCRIPTS given")
 set(index 0)
@@ -183,6 +184,7 @@ foreach(call IN LISTS bad_calls)
   file(WRITE ${project}/a.script "resource(1) 1;\n")
   file(WRITE ${project}/CMakeLists.txt "cmake_minimum_required(VERSION 3.16)\n"
     "project(bad NONE)\nfind_package(quor REQUIRED)\n"
+    "add_library(archive STATIC IMPORTED)\n"
     "quor_add_resources(r ${scripts} ${arguments})\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${project}/build
     -DCMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
