@@ -16,6 +16,7 @@ adds at most 2 ms.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import struct
@@ -29,10 +30,17 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ICONS = os.path.join(ROOT, "tests", "data", "icons")
 
 
-def timed(command, cwd):
+def timed(command, cwd, cpu=None):
+	"""Wall time of one run; its processor time (user and system) is added
+	to the list cpu when one is given, a steadier figure on a busy machine."""
+	before = resource.getrusage(resource.RUSAGE_CHILDREN)
 	start = time.perf_counter()
 	subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-	return time.perf_counter() - start
+	wall = time.perf_counter() - start
+	after = resource.getrusage(resource.RUSAGE_CHILDREN)
+	if cpu is not None:
+		cpu.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+	return wall
 
 
 def make_icon_file(quor, work, count):
@@ -90,12 +98,15 @@ def bench_import(quor, work, runs):
 	with open(os.path.join(work, "raw.script"), "w") as out:
 		out.write('resource large_icon import "large.idx";\nresource mini_icon import "mini.idx";\n')
 	times = {"png": [], "raw": []}
-	for run in range(runs * 10):
+	cpu = {"png": [], "raw": []}
+	for run in range(runs * 20):
 		for kind in ("png", "raw"):
-			times[kind].append(timed([quor, "-w", "-o", kind + ".rsrc", kind + ".script"], work))
+			times[kind].append(timed([quor, "-w", "-o", kind + ".rsrc", kind + ".script"], work, cpu[kind]))
 	p, r = statistics.median(times["png"]), statistics.median(times["raw"])
-	print("| import of a large and a mini icon from PNG | %.3f ms | raw indices %.3f ms | adds %.3f ms | %s |" % (
-		p * 1000, r * 1000, (p - r) * 1000, "met" if p - r <= 0.002 else "NO"))
+	pc, rc = statistics.median(cpu["png"]), statistics.median(cpu["raw"])
+	print("| import of a large and a mini icon from PNG | %.3f ms (processor %.3f) | raw indices %.3f ms (%.3f) "
+		"| adds %.3f ms (%.3f) | %s |" % (p * 1000, pc * 1000, r * 1000, rc * 1000, (p - r) * 1000,
+		(pc - rc) * 1000, "met" if p - r <= 0.002 else "NO"))
 
 
 def main():
