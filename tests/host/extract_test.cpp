@@ -183,6 +183,26 @@ TEST_F(ExtractTest, SeveralFilesAndOneUnreadable)
 	EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 
+// A folder the user may not write to: each file is refused with the
+// system's reason, nothing is left in it, and the run fails.
+TEST_F(ExtractTest, AFolderThatCannotBeWrittenFailsTheRun)
+{
+	make_hello();
+	ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+	ASSERT_EQ(mkdir(dir.file("locked").c_str(), 0755), 0);
+	run_as_t how;
+	how.unprivileged = true;
+	command_result_t result = run({"-x", "locked", "hello.rsrc"}, {}, how);
+	EXPECT_EQ(result.status, 1);
+	EXPECT_NE(result.err.find("quor: locked/CSTR_1_greeting.txt: Permission denied\n"), std::string::npos)
+		<< result.err;
+	EXPECT_NE(result.err.find("quor: locked: Permission denied\n"), std::string::npos) << result.err;
+	EXPECT_TRUE(folder_entries(dir.file("locked")).empty());
+	command_result_t nested = run({"-x", "locked/deeper/out", "hello.rsrc"}, {}, how);
+	EXPECT_EQ(nested.status, 1);
+	EXPECT_NE(nested.err.find("quor: locked/deeper/out: Permission denied\n"), std::string::npos) << nested.err;
+}
+
 // Every palette icon of the platform's files goes out as an indexed PNG
 // and comes back in through the import as the same bytes.
 TEST_F(ExtractTest, PaletteIconsComeBackThroughTheImport)
