@@ -53,11 +53,10 @@ status_t refuse_executable(status_t status, const char* path)
 	return quor_err;
 }
 
-// True when the file opened is still the one at the output's name.
-static bool still_named(const BFile& opened)
+bool still_named(const BFile& opened, const char* path)
 {
 	struct stat held, named;
-	return fstat(opened.Descriptor(), &held) == 0 && stat(entry.Path(), &named) == 0
+	return fstat(opened.Descriptor(), &held) == 0 && stat(path, &named) == 0
 		&& held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -85,7 +84,7 @@ static status_t open_output_file()
 		if (status != B_OK)
 			return status;
 		// A file system without locks is written as before, without turns.
-		if (flock(file.Descriptor(), LOCK_EX) != 0 || still_named(file))
+		if (flock(file.Descriptor(), LOCK_EX) != 0 || still_named(file, entry.Path()))
 			break;
 		file.Unset();
 	}

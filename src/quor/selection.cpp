@@ -1,5 +1,8 @@
 // Picking resources out of a file: the decompile's filter, and removing
 // resources from a resource file or an executable in place.
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -7,7 +10,6 @@
 #include "base/resource_filter.h"
 #include "base/state.h"
 #include "compile/driver.h"
-#include "decompile/input.h"
 #include "platform/resources.h"
 
 namespace quor {
@@ -26,17 +28,49 @@ status_t refuse_duplicate(const char* path, type_code type, int32_t id)
 	return quor_err;
 }
 
-// Writes the resources of old at the given indexes, in their order, as the
-// whole of the file at path.
-status_t write_kept(const char* path, const BResources& old, const std::vector<int32_t>& kept)
+// Opens the file for writing and holds a lock on it, as a compile into it
+// does: runs into one file take turns from reading it to putting the new
+// one in its place, and one that waited for a file since replaced opens
+// what is there now. False, with the error recorded, when it cannot.
+bool open_in_turn(const char* path, const char* shown, BFile* file)
 {
-	BFile file(path, B_READ_WRITE);
-	BResources out;
-	status_t status = file.InitCheck();
+	for (;;) {
+		status_t status = file->SetTo(path, B_READ_WRITE);
+		if (status != B_OK) {
+			struct stat info;
+			if (stat(path, &info) != 0)
+				record_error(QUOR_FILE_NOT_FOUND, shown, 0, 0, nullptr);
+			else
+				record_error(QUOR_WRITE_ERR, shown, 0, 0, status_text(status));
+			return false;
+		}
+		// A file system without locks is written as before, without turns.
+		if (flock(file->Descriptor(), LOCK_EX) != 0 || still_named(*file, path))
+			return true;
+		file->Unset();
+	}
+}
+
+// The file's resources, read from the file opened and locked; false, with
+// the error recorded, for a file that holds something else or cannot be
+// written back.
+bool read_in_turn(BFile* file, const char* shown, BResources* old)
+{
+	status_t status = refuse_executable(old->SetTo(file, false), shown);
 	if (status == B_OK)
-		status = refuse_executable(out.SetTo(&file, true), path);
-	if (status == QUOR_WRITE_ERR)
-		return status;
+		return true;
+	if (status != QUOR_WRITE_ERR)
+		record_error(QUOR_NO_RESOURCES, shown, 0, 0, nullptr);
+	return false;
+}
+
+// Writes the resources of old at the given indexes, in their order, as the
+// whole of the file.
+status_t write_kept(BFile* file, const char* shown, const BResources& old,
+	const std::vector<int32_t>& kept)
+{
+	BResources out;
+	status_t status = out.SetTo(file, true);
 	type_code type;
 	int32_t id;
 	const char* name;
@@ -44,13 +78,13 @@ status_t write_kept(const char* path, const BResources& old, const std::vector<i
 	for (size_t i = 0; status == B_OK && i < kept.size(); i++) {
 		old.GetResourceInfo(kept[i], &type, &id, &name, &size);
 		if (out.HasResource(type, id))
-			return refuse_duplicate(path, type, id);
+			return refuse_duplicate(shown, type, id);
 		status = out.AddResource(type, id, old.LoadResourceAt(kept[i], &size), size, name);
 	}
 	if (status == B_OK)
 		status = out.Sync();
 	if (status != B_OK)
-		record_error(QUOR_WRITE_ERR, path, 0, 0, status_text(status));
+		record_error(QUOR_WRITE_ERR, shown, 0, 0, status_text(status));
 	return quor_err;
 }
 
@@ -82,12 +116,10 @@ status_t quor_delete_resources(const char* path, quor_resource_fn select, void* 
 		record_error(QUOR_FILE_NOT_FOUND, path, 0, 0, nullptr);
 		return quor_err;
 	}
-	BFile input;
+	BFile file;
 	BResources old;
-	if (!open_resource_input(entry.Path(), &input, &old)) {
-		copy_bounded(quor_err_file, path);
+	if (!open_in_turn(entry.Path(), path, &file) || !read_in_turn(&file, path, &old))
 		return quor_err;
-	}
 	std::vector<int32_t> kept;
 	int32_t count = 0;
 	type_code type;
@@ -100,9 +132,7 @@ status_t quor_delete_resources(const char* path, quor_resource_fn select, void* 
 		else
 			kept.push_back(index);
 	}
-	if (count > 0 && write_kept(entry.Path(), old, kept) != B_OK)
-		copy_bounded(quor_err_file, path);
-	else if (removed != nullptr)
+	if ((count == 0 || write_kept(&file, path, old, kept) == B_OK) && removed != nullptr)
 		*removed = count;
 	return quor_err;
 }

@@ -76,6 +76,8 @@ TEST_F(PickingTest, DeleteRefusesWhatItCannotChange)
 {
 	std::vector<int32_t> ids = {1};
 	int32_t removed = -1;
+	std::string pef = dir.file("app.pef");
+	write_file(pef, "Joy!peffpwpc" + std::string(28, '\0') + std::string(100, 'p'));
 	const struct {
 		const char* name;
 		std::string path;
@@ -86,6 +88,7 @@ TEST_F(PickingTest, DeleteRefusesWhatItCannotChange)
 		{"no callback", file, nullptr, (status_t)0x80000005},
 		{"missing", dir.file("missing.rsrc"), pick_ids, QUOR_FILE_NOT_FOUND},
 		{"a script", script, pick_ids, QUOR_NO_RESOURCES},
+		{"a PEF executable", pef, pick_ids, QUOR_WRITE_ERR},
 	};
 	for (const auto& row : cases) {
 		EXPECT_EQ(quor_delete_resources(row.path.empty() ? nullptr : row.path.c_str(), row.select,
@@ -95,6 +98,7 @@ TEST_F(PickingTest, DeleteRefusesWhatItCannotChange)
 			EXPECT_EQ(std::string(quor_err_file), row.path) << row.name;
 	}
 	EXPECT_EQ(list_file(file, false), listing);
+	EXPECT_EQ(read_file(pef), "Joy!peffpwpc" + std::string(28, '\0') + std::string(100, 'p'));
 }
 
 TEST_F(PickingTest, AFileWithTwoResourcesOfOneTypeAndIdIsLeftAsItIs)

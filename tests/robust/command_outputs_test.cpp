@@ -276,6 +276,35 @@ TEST_F(CommandOutputs, MergesAtOnceTakeTurns)
 		(std::vector<std::string>{"base.rsrc", "base.script", "big1.script", "big2.script"}));
 }
 
+// A deletion and a merge into one file at once take turns in the same
+// way: whichever goes second reads what the first one wrote, so the
+// merged resources are all there and the deleted ones all gone.
+TEST_F(CommandOutputs, ADeleteAndAMergeAtOnceTakeTurns)
+{
+	const int count = 20000;
+	write("base.script", numbered_resources(1, count));
+	write("more.script", numbered_resources(count + 1, 2 * count));
+	for (int round = 0; round < 6; round++) {
+		SCOPED_TRACE(round);
+		ASSERT_EQ(run({"-o", "base.rsrc", "base.script"}).status, 0);
+		command_result_t merged;
+		run_as_t how;
+		how.while_running = [&](pid_t) {
+			merged = run({"-m", "-o", "base.rsrc", "more.script"});
+		};
+		command_result_t deleted = run({"--delete", "RAWT:1-10000", "base.rsrc"}, {}, how);
+		EXPECT_EQ(deleted.status, 0) << deleted.err;
+		EXPECT_EQ(merged.status, 0) << merged.err;
+		std::string listing = list("base.rsrc");
+		EXPECT_EQ(lines_of(listing), (size_t)count + 10000);
+		EXPECT_EQ(listing.find("'RAWT' 10000 "), std::string::npos);
+		EXPECT_NE(listing.find("'RAWT' 10001 "), std::string::npos);
+		EXPECT_NE(listing.find("'RAWT' 40000 "), std::string::npos);
+	}
+	EXPECT_EQ(folder_entries(dir.path()),
+		(std::vector<std::string>{"base.rsrc", "base.script", "more.script"}));
+}
+
 // Killed at any moment, with /proc or without, a compile or a decompile
 // leaves its output as it was or whole and new, never a half-written
 // file; a whole temporary left in the last instant is gone after the
