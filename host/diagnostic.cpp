@@ -60,13 +60,17 @@ void keep(diagnostic_kind kind, const std::string& file, int32_t line, int32_t c
 	const std::string& message)
 {
 	kept_diagnostic_t d{kind, file, line, column, message, {}};
-	if (kind == diagnostic_kind::note && !kept.empty())
+	// A note without a file is the command's own (-Werror's), about the
+	// whole run rather than the diagnostic before it.
+	if (kind == diagnostic_kind::note && !file.empty() && !kept.empty())
 		kept.back().notes.push_back(d);
 	else
 		kept.push_back(d);
 }
 
-void write_json(json_writer& out, const kept_diagnostic_t& d)
+// Every element of the array has its notes, the command's own note too;
+// a note inside them has none.
+void write_json(json_writer& out, const kept_diagnostic_t& d, bool nested)
 {
 	out.begin_object();
 	out.key("file");
@@ -79,11 +83,11 @@ void write_json(json_writer& out, const kept_diagnostic_t& d)
 	out.value(kind_name(d.kind));
 	out.key("message");
 	out.value(d.message);
-	if (d.kind != diagnostic_kind::note) {
+	if (!nested) {
 		out.key("notes");
 		out.begin_array();
 		for (const kept_diagnostic_t& note : d.notes)
-			write_json(out, note);
+			write_json(out, note, true);
 		out.end_array();
 	}
 	out.end_object();
@@ -244,7 +248,7 @@ void finish_diagnostics()
 	json_writer out(&text);
 	out.begin_array();
 	for (const kept_diagnostic_t& d : kept)
-		write_json(out, d);
+		write_json(out, d, false);
 	out.end_array();
 	text += "\n";
 	fputs(text.c_str(), stderr);

@@ -2,7 +2,8 @@
 // tests/host/diagnostics: NAME.script is checked (--check) in that
 // folder, with the options of NAME.args when there is one, and what it
 // writes on standard error must be NAME.stderr exactly (empty for a
-// script that compiles); the run fails exactly when that holds an error.
+// script that compiles); the run fails exactly when that holds an error
+// or -Werror's note.
 #include <dirent.h>
 
 #include <algorithm>
@@ -49,7 +50,8 @@ TEST_P(DiagnosticFixture, StandardErrorIsAsWritten)
 	std::string expected = read_file(base + ".stderr");
 	EXPECT_EQ(result.err, expected);
 	bool failed = expected.find(": error: ") != std::string::npos
-		|| expected.find("\"severity\": \"error\"") != std::string::npos;
+		|| expected.find("\"severity\": \"error\"") != std::string::npos
+		|| expected.find("-Werror: the warnings are errors") != std::string::npos;
 	EXPECT_EQ(result.status, failed ? 1 : 0);
 	EXPECT_EQ(result.out, "");
 }
