@@ -20,7 +20,7 @@ int run_delete(const options_t& options)
 		return EXIT_FAILED;
 	}
 	if (removed == 0) {
-		report_note("nothing in " + file + " matches " + options.delete_text);
+		report_failure("nothing in " + file + " matches " + options.delete_text);
 		return EXIT_FAILED;
 	}
 	if (options.verbose)

@@ -134,7 +134,7 @@ bool read_file_resources(const std::string& path, quor_resource_fn fn, void* con
 void warn_unmatched(const selection_t& selection)
 {
 	for (const std::string& selector : selection.unmatched())
-		report_note("warning: " + selector + " matches no resource");
+		report_warning(selector + " matches no resource");
 }
 
 int run_list(const options_t& options)

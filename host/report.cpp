@@ -89,6 +89,24 @@ void report_usage_error(const std::string& message)
 		escape_controls(message).c_str());
 }
 
+void report_warning(const std::string& message)
+{
+	if (diagnostics_in_json()) {
+		report_diagnostic(diagnostic_kind::warning, "", 0, 0, message);
+		return;
+	}
+	fprintf(stderr, "quor: warning: %s\n", escape_controls(message).c_str());
+}
+
+void report_failure(const std::string& message)
+{
+	if (diagnostics_in_json()) {
+		report_diagnostic(diagnostic_kind::error, "", 0, 0, message);
+		return;
+	}
+	fprintf(stderr, "quor: %s\n", escape_controls(message).c_str());
+}
+
 void report_note(const std::string& message)
 {
 	if (diagnostics_in_json()) {

@@ -31,6 +31,12 @@ void report_usage_error(const std::string& message);
 // "quor: message", for -v.
 void report_note(const std::string& message);
 
+// "quor: warning: message", for the command's own warnings, and
+// "quor: message" for a failure of the run that is about no one place:
+// with --diagnostics-format=json, a warning and an error of the array.
+void report_warning(const std::string& message);
+void report_failure(const std::string& message);
+
 }  // namespace quor
 
 #endif

@@ -165,6 +165,13 @@ TEST_F(SelectionTest, ASelectorThatMatchesNothingInAnyFileIsAWarning)
 	EXPECT_EQ(result.out, "## picked.rsrc\n" + lines({2}) + "\n## other.rsrc\n'CSTR' 100 6 \"\"\n");
 	EXPECT_EQ(result.err, "quor: warning: --only CSTR:200 matches no resource\n"
 		"quor: warning: --skip ICON matches no resource\n");
+
+	// For editors and build tools, the warnings are of the diagnostics.
+	result = run({"-l", "--diagnostics-format=json", "--only", "ICON", "picked.rsrc"});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.err.rfind("[\n  {\n    \"file\": \"\",\n    \"line\": 0,\n    \"column\": 0,\n"
+		"    \"severity\": \"warning\",\n    \"message\": \"--only ICON matches no resource\",\n"
+		"    \"notes\": []\n  }\n]\n", 0), 0u) << result.err;
 }
 
 TEST_F(SelectionTest, DecompileWritesOnlyTheChosenResources)
@@ -270,6 +277,10 @@ TEST_F(SelectionTest, AFailedDeleteLeavesTheFileWhole)
 	EXPECT_EQ(result.status, 1);
 	EXPECT_EQ(result.err, "quor: nothing in picked.rsrc matches CSTR:3,ICON\n");
 	EXPECT_EQ(read("picked.rsrc"), original);
+	result = run({"--delete", "ICON", "--diagnostics-format=json", "picked.rsrc"});
+	EXPECT_EQ(result.status, 1);
+	EXPECT_NE(result.err.find("\"severity\": \"error\",\n    \"message\": \"nothing in picked.rsrc"
+		" matches ICON\""), std::string::npos) << result.err;
 
 	// The new file cannot be written whole: the old one stays.
 	run_as_t small;
