@@ -54,10 +54,21 @@ const struct {
 };
 
 constexpr size_t MAX_SHAPES = 255;	// and paths in one shape
+// The points of a shape joined from others: as many as the picture
+// library draws of one shape.
+constexpr size_t MAX_JOINED_POINTS = 2000;
 
 struct outline_direction {
 	int way;
 };
+
+size_t count_points(const icon_shape& shape)
+{
+	size_t points = 0;
+	for (const icon_path& path : shape.paths)
+		points += path.points.size();
+	return points;
+}
 
 bool same_matrix(const icon_matrix& x, const icon_matrix& y)
 {
@@ -528,17 +539,22 @@ struct importer {
 			return;
 		std::vector<icon_shape> merged;
 		int last = 0;
+		size_t merged_points = 0;
 		for (size_t i = 0; i < shapes.size(); i++) {
 			icon_shape& shape = shapes[i];
 			int direction = mergeable[i].way;
+			size_t points = count_points(shape);
 			if (direction != 0 && direction == last && looks_alike(merged.back(), shape)
-				&& merged.back().paths.size() + shape.paths.size() <= MAX_SHAPES) {
+				&& merged.back().paths.size() + shape.paths.size() <= MAX_SHAPES
+				&& merged_points + points <= MAX_JOINED_POINTS) {
 				std::vector<icon_path>& paths = merged.back().paths;
 				paths.insert(paths.end(), shape.paths.begin(), shape.paths.end());
+				merged_points += points;
 				continue;
 			}
 			merged.push_back(std::move(shape));
 			last = direction;
+			merged_points = points;
 		}
 		shapes = std::move(merged);
 	}

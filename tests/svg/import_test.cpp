@@ -147,23 +147,39 @@ TEST(SvgImport, BadFilesGiveAnErrorOrWarningAtTheirLine)
 	}
 }
 
+// The i-th of 300 shapes at 200 places: a square, or a polygon of 20
+// points (joined shapes hold 2,000 points at most).
+std::string joinable_shape(int i, const std::string& fill, bool polygon)
+{
+	double x = i % 50, y = i % 4;
+	if (!polygon)
+		return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"1\" height=\"1\" "
+			+ fill + "/>\n";
+	std::string points;
+	for (int k = 0; k < 20; k++)
+		points += std::to_string(x + 8 * std::cos(k * M_PI / 10)) + " "
+			+ std::to_string(y + 8 * std::sin(k * M_PI / 10)) + " ";
+	return "<polygon points=\"" + points + "\" " + fill + "/>\n";
+}
+
 TEST(SvgImport, JoinsOpaqueFillsOfOneStyleWhereShapesWouldPass255)
 {
 	const struct {
 		const char* fill;
+		bool polygon;
 		svg_import_status status;
 		size_t shapes;
 	} cases[] = {
-		{"fill=\"#147\"", svg_import_status::CONVERTED, 2},
-		{"fill=\"#147\" fill-opacity=\"0.5\"", svg_import_status::FAILED, 0},
-		{"fill=\"#147\" fill-rule=\"evenodd\"", svg_import_status::CONVERTED, 2},
+		{"fill=\"#147\"", false, svg_import_status::CONVERTED, 2},
+		{"fill=\"#147\" fill-opacity=\"0.5\"", false, svg_import_status::FAILED, 0},
+		{"fill=\"#147\" fill-rule=\"evenodd\"", false, svg_import_status::CONVERTED, 2},
+		{"fill=\"#147\"", true, svg_import_status::CONVERTED, 3},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.fill);
 		std::string svg = head;
 		for (int i = 0; i < 300; i++)
-			svg += "<rect x=\"" + std::to_string(i % 50) + "\" y=\"" + std::to_string(i % 4) + "\" width=\"1\" "
-				"height=\"1\" " + c.fill + "/>\n";
+			svg += joinable_shape(i, c.fill, c.polygon);
 		svg_import_result r = import(svg + "</svg>");
 		EXPECT_EQ(r.status, c.status) << r.error.message;
 		if (c.status == svg_import_status::CONVERTED)
