@@ -314,8 +314,9 @@ bool write_outputs(extract_run_t& run, extracted_t& r, const std::vector<output_
 }
 
 // The scripts of one file's messages, as -d writes them; a message that is
-// a bitmap is a picture instead.
-bool find_messages(extract_run_t& run, const std::string& file, size_t first)
+// a bitmap is a picture instead. Messages that cannot be decompiled are
+// data, with a warning.
+void find_messages(extract_run_t& run, const std::string& file, size_t first)
 {
 	std::vector<std::pair<uint32_t, int32_t>> wanted;
 	std::vector<extracted_t*> messages;
@@ -329,20 +330,24 @@ bool find_messages(extract_run_t& run, const std::string& file, size_t first)
 		messages.push_back(&r);
 	}
 	std::vector<std::string> scripts;
-	if (!decompile_messages(file, wanted, &scripts))
-		return false;
+	std::string why;
+	if (!decompile_messages(file, wanted, &scripts, &why)) {
+		if (!run.options.no_warnings)
+			report_note("warning: " + file + ": its messages are written as data: " + why);
+		return;
+	}
 	for (size_t i = 0; i < messages.size(); i++) {
 		messages[i]->kind = "message";
 		messages[i]->text = scripts[i];
 	}
-	return true;
 }
 
 bool extract_file(extract_run_t& run, const std::string& file)
 {
 	size_t first = run.resources.size();
-	if (!collect_file(run, file) || !find_messages(run, file, first))
+	if (!collect_file(run, file))
 		return false;
+	find_messages(run, file, first);
 	for (size_t i = first; i < run.resources.size(); i++) {
 		std::vector<output_t> outputs = plan_resource(run, run.resources[i]);
 		if (!write_outputs(run, run.resources[i], outputs))

@@ -8,7 +8,6 @@
 
 #include "private_folder.h"
 #include "quor.h"
-#include "report.h"
 
 namespace quor {
 
@@ -51,14 +50,15 @@ std::string read_text(const std::string& path)
 
 }  // namespace
 
-bool decompile_messages(const std::string& file, const wanted_t& wanted, std::vector<std::string>* scripts)
+bool decompile_messages(const std::string& file, const wanted_t& wanted, std::vector<std::string>* scripts,
+	std::string* why)
 {
 	scripts->clear();
 	if (wanted.empty())
 		return true;
 	private_folder_t folder;
 	if (!folder.ok()) {
-		report_file_error("a private folder", folder.error());
+		*why = folder.error();
 		return false;
 	}
 	wanted_t sorted = wanted;
@@ -71,12 +71,12 @@ bool decompile_messages(const std::string& file, const wanted_t& wanted, std::ve
 	quor_set_resource_filter(nullptr, nullptr);
 	quor_free_input_files();
 	if (status != 0) {
-		report_library_error(file, script, file);
+		*why = quor_err_msg[0] != '\0' ? quor_err_msg : quor_status_text(status);
 		return false;
 	}
 	*scripts = split_statements(read_text(script));
 	if (scripts->size() != wanted.size()) {
-		report_file_error(file, "the decompiled messages do not match the resources");
+		*why = "the decompiled statements do not match the messages";
 		return false;
 	}
 	return true;

@@ -12,9 +12,9 @@ namespace quor {
 
 // The resources of file, by type code and id, whose scripts are wanted,
 // in the file's order; on success one script for each, in that order.
-// False (reported) when the decompile fails.
+// False with the reason in why when the decompile fails.
 bool decompile_messages(const std::string& file, const std::vector<std::pair<uint32_t, int32_t>>& wanted,
-	std::vector<std::string>* scripts);
+	std::vector<std::string>* scripts, std::string* why);
 
 }  // namespace quor
 

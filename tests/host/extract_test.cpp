@@ -103,6 +103,51 @@ TEST_F(ExtractTest, EveryKindGetsItsFilesAndItsEntry)
 	EXPECT_NE(result.err.find("; written as data"), std::string::npos) << result.err;
 }
 
+// A bitmap in a colour space that is not drawn, or whose rows do not fit
+// its data, is written as data with a warning; the run still succeeds.
+TEST_F(ExtractTest, BitmapsThatCannotBeDrawnAreData)
+{
+	make_file("bitmaps",
+		"resource(1, \"odd\") #'BBMP' archive BBitmap { \"_frame\" = rect { 0, 0, 1, 1 }, \"_cspace\" = 0x1234,"
+		" \"_rowbytes\" = 8, \"_data\" = $\"00000000000000000000000000000000\" };\n"
+		"resource(2, \"cut\") #'BBMP' archive BBitmap { \"_frame\" = rect { 0, 0, 15, 15 }, \"_cspace\" = 4,"
+		" \"_rowbytes\" = 16, \"_data\" = $\"0000\" };\n"
+		"resource(3, \"fine\") #'BBMP' archive BBitmap { \"_frame\" = rect { 0, 0, 1, 1 }, \"_cspace\" = 4,"
+		" \"_rowbytes\" = 2, \"_data\" = $\"3F002AFF\" };\n");
+	command_result_t result = run({"-x", "out", "bitmaps.rsrc"});
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.err,
+		"quor: warning: bitmaps.rsrc: 'BBMP' 1 \"odd\": its colour space 0x1234 is not one drawn; written as data\n"
+		"quor: warning: bitmaps.rsrc: 'BBMP' 2 \"cut\": 16 rows of 16 bytes do not fit its 2 bytes of _data;"
+		" written as data\n");
+	std::vector<index_entry_t> entries = index("out");
+	ASSERT_EQ(entries.size(), 3u);
+	EXPECT_EQ(entries[0].files, std::vector<std::string>{"BBMP_1_odd.bin"});
+	EXPECT_EQ(entries[1].files, std::vector<std::string>{"BBMP_2_cut.bin"});
+	EXPECT_EQ(entries[0]["kind"], "data");
+	EXPECT_EQ(entries[1]["kind"], "data");
+	EXPECT_EQ(entries[2]["kind"], "bitmap");
+	images::decoded_png fine = png("out/BBMP_3_fine.png");
+	EXPECT_EQ(fine.indices, (std::vector<uint8_t>{0x3F, 0x00, 0x2A, 0xFF}));
+	EXPECT_EQ(run({"-x", "quiet", "-w", "bitmaps.rsrc"}).err, "");
+}
+
+// Messages are decompiled aside; where that cannot be done they are data,
+// with a warning, and everything else is extracted as ever.
+TEST_F(ExtractTest, MessagesThatCannotBeDecompiledAreData)
+{
+	make_file("app", every_kind_script);
+	command_result_t result = run({"-x", "out", "app.rsrc"}, {"TMPDIR=" + dir.file("absent")});
+	ASSERT_EQ(result.status, 0) << result.err;
+	EXPECT_NE(result.err.find("quor: warning: app.rsrc: its messages are written as data: "), std::string::npos)
+		<< result.err;
+	std::vector<index_entry_t> entries = index("out");
+	ASSERT_EQ(entries.size(), 7u);
+	EXPECT_EQ(entries[3]["kind"], "data");
+	EXPECT_EQ(entries[3].files, std::vector<std::string>{"MSGG_4.bin"});
+	EXPECT_EQ(entries[0]["kind"], "vector icon");
+}
+
 TEST_F(ExtractTest, SizesAndRawBytes)
 {
 	make_file("app", every_kind_script);
