@@ -250,7 +250,6 @@ void finish_diagnostics()
 	for (const kept_diagnostic_t& d : kept)
 		write_json(out, d, false);
 	out.end_array();
-	text += "\n";
 	fputs(text.c_str(), stderr);
 	kept.clear();
 }
