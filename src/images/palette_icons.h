@@ -1,8 +1,9 @@
 // The icons kept as palette indices, a byte a pixel in a square: which
 // type codes hold them and how many pixels a side. A PNG imported under
-// one of these codes becomes its indices, and a decompile with files
-// writes one as an indexed PNG: both go by this table, so that what one
-// writes the other reads back.
+// one of these codes becomes its indices, a decompile with files writes
+// one as an indexed PNG, and the picture library knows one by its code
+// and size: all go by this table, so that what one writes the others read
+// back.
 #ifndef QUOR_IMAGES_PALETTE_ICONS_H
 #define QUOR_IMAGES_PALETTE_ICONS_H
 

@@ -2,6 +2,7 @@
 // palette icon's type code and size say more than any bytes it holds.
 #include <cstdio>
 
+#include "images/palette_icons.h"
 #include "pictures/picture.h"
 
 namespace quor::pictures {
@@ -57,10 +58,9 @@ void identify_image(const uint8_t* data, size_t size, picture_t* p)
 picture_t identify_picture(uint32_t type, const uint8_t* data, size_t size)
 {
 	picture_t p;
-	if (type == large_icon_type && size == 32 * 32)
-		identify_icon(data, 32, &p);
-	else if (type == mini_icon_type && size == 16 * 16)
-		identify_icon(data, 16, &p);
+	const images::palette_icon_t* icon = images::palette_icon_of(type);
+	if (icon != nullptr && size == (size_t)(icon->side * icon->side))
+		identify_icon(data, icon->side, &p);
 	else if (has_vector_icon_magic(data, size))
 		identify_vector_icon(data, size, &p);
 	else if (is_bitmap_message(data, size)

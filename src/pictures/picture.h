@@ -15,8 +15,6 @@ namespace quor::pictures {
 
 enum class picture_kind { none, icon, vector_icon, bitmap, image };
 
-constexpr uint32_t large_icon_type = 0x49434F4E;  // 'ICON'
-constexpr uint32_t mini_icon_type = 0x4D49434E;   // 'MICN'
 constexpr uint32_t bitmap_type = 0x42424D50;      // 'BBMP'
 
 struct picture_t {
