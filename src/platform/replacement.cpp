@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -123,16 +124,31 @@ bool can_name(int fd, const std::string& folder)
 	return access("/proc/self/fd", X_OK) == 0;
 }
 
+// Whether name is ".KEPT." and random letters, KEPT being the output's
+// name as cut for its temporaries. Asked of every entry of the output's
+// folder on every run, so it allocates nothing.
+bool names_temporary_of(std::string_view name, std::string_view kept)
+{
+	if (name.size() != kept.size() + 2 + random_letters || name[0] != '.'
+		|| name.compare(1, kept.size(), kept) != 0 || name[kept.size() + 1] != '.')
+		return false;
+	for (size_t at = kept.size() + 2; at < name.size(); at++)
+		if (strchr(name_letters, name[at]) == nullptr)
+			return false;
+	return true;
+}
+
 // The temporaries of target that no writer holds, left by runs killed in
 // the instant between naming and renaming them, are removed.
 void remove_leftovers(const std::string& target)
 {
 	std::string base = base_of(target);
+	std::string_view kept = std::string_view(base).substr(0, longest_kept_base);
 	DIR* folder = opendir(folder_of(target).c_str());
 	if (folder == nullptr)
 		return;
 	while (dirent* entry = readdir(folder)) {
-		if (!is_temporary_of(entry->d_name, base))
+		if (!names_temporary_of(entry->d_name, kept))
 			continue;
 		// Only a regular file is opened: opening a device can do things.
 		int at = dirfd(folder);
@@ -154,14 +170,7 @@ void remove_leftovers(const std::string& target)
 
 bool is_temporary_of(const std::string& name, const std::string& target_base)
 {
-	std::string kept = target_base.substr(0, longest_kept_base);
-	if (name.size() != kept.size() + 2 + random_letters || name[0] != '.'
-		|| name.compare(1, kept.size(), kept) != 0 || name[kept.size() + 1] != '.')
-		return false;
-	for (size_t at = kept.size() + 2; at < name.size(); at++)
-		if (strchr(name_letters, name[at]) == nullptr)
-			return false;
-	return true;
+	return names_temporary_of(name, std::string_view(target_base).substr(0, longest_kept_base));
 }
 
 void remove_pending_temporaries()
