@@ -32,12 +32,16 @@ TEST(LanguageExample, DocumentShowsTheExampleScript)
 TEST(LanguageExample, Compiles)
 {
 	TempDir dir;
-	CompileResult r = compile_files({source_dir + "/examples/app.script"}, dir.file("app.rsrc"));
+	// The icons are imported from beside the script and converted, as the
+	// command does.
+	CompileResult r = compile_files({source_dir + "/examples/app.script"}, dir.file("app.rsrc"), {},
+		QUOR_LOCAL_INCLUDES | QUOR_CONVERT_IMPORTS);
 	ASSERT_EQ(r.status, 0) << r.error;
 	EXPECT_EQ(list_file(dir.file("app.rsrc"), false),
 		"'MIMS' 1 32 \"BEOS:APP_SIG\"\n"
 		"'APPF' 1 4 \"BEOS:APP_FLAGS\"\n"
 		"'APPV' 1 340 \"BEOS:APP_VERSION\"\n"
+		"'VICN' 101 310 \"BEOS:ICON\"\n"
 		"'ICON' 101 1024 \"BEOS:L:STD_ICON\"\n"
 		"'MICN' 101 256 \"BEOS:M:STD_ICON\"\n"
 		"'MSGG' 1 71 \"BEOS:FILE_TYPES\"\n"
