@@ -73,16 +73,11 @@ void keep(diagnostic_kind kind, const std::string& file, int32_t line, int32_t c
 void write_json(json_writer& out, const kept_diagnostic_t& d, bool nested)
 {
 	out.begin_object();
-	out.key("file");
-	out.value(d.file);
-	out.key("line");
-	out.value(d.line);
-	out.key("column");
-	out.value(d.column);
-	out.key("severity");
-	out.value(kind_name(d.kind));
-	out.key("message");
-	out.value(d.message);
+	out.member("file", d.file);
+	out.member("line", d.line);
+	out.member("column", d.column);
+	out.member("severity", kind_name(d.kind));
+	out.member("message", d.message);
 	if (!nested) {
 		out.key("notes");
 		out.begin_array();

@@ -19,25 +19,16 @@ std::string four_characters(uint32_t type)
 void write_entry(json_writer& json, const extracted_t& r)
 {
 	json.begin_object();
-	json.key("file");
-	json.value(r.file);
-	json.key("type");
-	json.value(four_characters(r.type));
-	json.key("type_code");
-	json.value(r.type);
-	json.key("id");
-	json.value(r.id);
-	json.key("name");
-	json.value(r.name);
-	json.key("size");
-	json.value((uint64_t)r.bytes.size());
-	json.key("kind");
-	json.value(r.kind);
+	json.member("file", r.file);
+	json.member("type", four_characters(r.type));
+	json.member("type_code", r.type);
+	json.member("id", r.id);
+	json.member("name", r.name);
+	json.member("size", (uint64_t)r.bytes.size());
+	json.member("kind", r.kind);
 	if (is_picture(r.kind)) {
-		json.key("width");
-		json.value((int32_t)r.width);
-		json.key("height");
-		json.value((int32_t)r.height);
+		json.member("width", (int32_t)r.width);
+		json.member("height", (int32_t)r.height);
 	}
 	json.key("files");
 	json.begin_array();

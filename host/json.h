@@ -36,6 +36,13 @@ public:
 	void value(uint32_t number) { value((uint64_t)number); }
 	void value(bool truth);
 	void null();
+	// A member whose value is one of the above.
+	template <typename T>
+	void member(std::string_view name, const T& v)
+	{
+		key(name);
+		value(v);
+	}
 
 private:
 	void begin_value();

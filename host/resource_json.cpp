@@ -52,8 +52,7 @@ void write_app_flags(json_writer& json, uint32_t value)
 		{8, 8, "B_ARGV_ONLY"},
 	};
 	json.begin_object();
-	json.key("value");
-	json.value(value);
+	json.member("value", value);
 	json.key("names");
 	json.begin_array();
 	for (const auto& flag : flags)
@@ -81,10 +80,8 @@ void write_app_version(json_writer& json, const uint8_t* bytes)
 		else
 			json.value(number);
 	}
-	json.key("short_info");
-	json.value(text_of(bytes + version_numbers * 4));
-	json.key("long_info");
-	json.value(text_of(bytes + version_numbers * 4 + short_info_size));
+	json.member("short_info", text_of(bytes + version_numbers * 4));
+	json.member("long_info", text_of(bytes + version_numbers * 4 + short_info_size));
 	json.end_object();
 }
 
@@ -144,14 +141,11 @@ void write_picture(json_writer& json, uint32_t type, const void* data, size_t si
 	quor_picture_info info;
 	if (!identify_picture(type, data, size, &info))
 		return;
-	json.key("kind");
-	json.value(picture_kind_name(info.kind));
+	json.member("kind", picture_kind_name(info.kind));
 	if (info.width <= 0)
 		return;
-	json.key("width");
-	json.value((int64_t)info.width);
-	json.key("height");
-	json.value((int64_t)info.height);
+	json.member("width", (int64_t)info.width);
+	json.member("height", (int64_t)info.height);
 }
 
 }  // namespace
@@ -166,18 +160,12 @@ void write_resource_json(json_writer& json, const std::string& file, uint32_t ty
 	// not text), and as the number they make.
 	const char four[4] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8), (char)type};
 	json.begin_object();
-	json.key("file");
-	json.value(file);
-	json.key("type");
-	json.value(std::string_view(four, 4));
-	json.key("type_code");
-	json.value(type);
-	json.key("id");
-	json.value(id);
-	json.key("name");
-	json.value(name);
-	json.key("size");
-	json.value((uint64_t)size);
+	json.member("file", file);
+	json.member("type", std::string_view(four, 4));
+	json.member("type_code", type);
+	json.member("id", id);
+	json.member("name", name);
+	json.member("size", (uint64_t)size);
 	json.key("layout");
 	if (layout != nullptr)
 		json.value(layout);

@@ -41,10 +41,8 @@ TEST(JsonWriter, PlacesCommasAndIndentation)
 	json_writer json(&out);
 	json.begin_array();
 	json.begin_object();
-	json.key("id");
-	json.value((int32_t)-5);
-	json.key("code");
-	json.value((uint32_t)0xFFFFFFFF);
+	json.member("id", (int32_t)-5);
+	json.member("code", (uint32_t)0xFFFFFFFF);
 	json.key("names");
 	json.begin_array();
 	json.value("a");
