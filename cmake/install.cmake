@@ -2,8 +2,8 @@
 # Installs libquor with its SONAME links, quor.h, the quor command, its
 # manual page, quor.pc, and the quor CMake package (quor::quor, quor::command
 # and quor_add_resources); with the picture library, libquor_pictures,
-# quor_pictures.h, quor-pictures.pc and quor::pictures (the package's
-# component "pictures").
+# quor_pictures.h, quor-pictures.pc, quor::pictures (the package's
+# component "pictures") and the helper program quor -x runs.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -26,6 +26,8 @@ if(TARGET quor_pictures)
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   install(FILES include/quor_pictures.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  # The program quor -x runs, where the command looks for it.
+  install(TARGETS quor_extract RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quor)
 endif()
 
 # quor.pc finds its prefix from where it lies, so that an install with

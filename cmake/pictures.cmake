@@ -17,6 +17,7 @@ set(QUOR_PICTURE_READING_SOURCES
   src/pictures/bitmap_reader.cpp
   src/pictures/image_formats.cpp
   src/pictures/identify.cpp
+  src/pictures/recognition_interface.cpp
   src/pictures/work_budget.cpp
   src/pictures/svg_writer.cpp
   src/pictures/gradient.cpp

@@ -20,14 +20,14 @@ void print_version()
 		(int)quor_get_version());
 }
 
-int run(const quor::options_t& options)
+int run(const quor::options_t& options, char** argv)
 {
 	switch (options.mode) {
 		case quor::run_mode::compile: return quor::run_compile(options);
 		case quor::run_mode::decompile: return quor::run_decompile(options);
 		case quor::run_mode::list: return quor::run_list(options);
 		case quor::run_mode::remove: return quor::run_delete(options);
-		case quor::run_mode::extract: return quor::run_extract(options);
+		case quor::run_mode::extract: return quor::run_extract(options, argv);
 	}
 	return quor::EXIT_USAGE;
 }
@@ -51,7 +51,7 @@ int quor::run_command_line(int argc, char** argv)
 		return quor::EXIT_OK;
 	}
 	quor::configure_reports(options);
-	int status = run(options);
+	int status = run(options, argv);
 	quor::finish_diagnostics();
 	return status;
 }

@@ -12,7 +12,9 @@ int run_compile(const options_t& options);
 int run_decompile(const options_t& options);
 int run_list(const options_t& options);
 int run_delete(const options_t& options);
-int run_extract(const options_t& options);
+// -x: the quor command hands its arguments (main's argv) on to the helper
+// program that draws, which runs the extraction itself.
+int run_extract(const options_t& options, char** argv);
 
 // Walks the resources of a file as -l reads it (a regular file only);
 // false when it cannot be read, reported as -l reports it.

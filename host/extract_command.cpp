@@ -368,7 +368,7 @@ bool write_index(extract_run_t& run)
 
 }  // namespace
 
-int run_extract(const options_t& options)
+int run_extract(const options_t& options, char**)
 {
 	extract_run_t run(options);
 	std::string error;

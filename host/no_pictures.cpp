@@ -16,7 +16,7 @@ bool identify_picture(uint32_t, const void*, size_t, quor_picture_info*)
 	return false;
 }
 
-int run_extract(const options_t&)
+int run_extract(const options_t&, char**)
 {
 	report_note("-x needs the picture library, which this quor was built without");
 	return EXIT_FAILED;

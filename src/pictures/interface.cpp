@@ -1,5 +1,6 @@
 // The exported C interface of the picture library: thin calls into the
-// recognition, drawing and writing code, which report in C++ strings.
+// drawing and writing code, which report in C++ strings. Recognition has
+// a file of its own (recognition_interface.cpp), free of cairo.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,46 +17,6 @@ namespace {
 void copy_text(char* to, size_t room, const std::string& text)
 {
 	snprintf(to, room, "%s", text.c_str());
-}
-
-int kind_number(picture_kind kind)
-{
-	switch (kind) {
-	case picture_kind::none: return QUOR_PICTURE_NONE;
-	case picture_kind::icon: return QUOR_PICTURE_ICON;
-	case picture_kind::vector_icon: return QUOR_PICTURE_VECTOR_ICON;
-	case picture_kind::bitmap: return QUOR_PICTURE_BITMAP;
-	case picture_kind::image: return QUOR_PICTURE_IMAGE;
-	}
-	return QUOR_PICTURE_NONE;
-}
-
-int32_t clamp_side(int64_t side)
-{
-	return side > INT32_MAX ? INT32_MAX : (int32_t)side;
-}
-
-void fill_info(const picture_t& p, quor_picture_info* info)
-{
-	memset(info, 0, sizeof *info);
-	info->kind = kind_number(p.kind);
-	info->refused = p.refused;
-	info->drawable = p.drawable;
-	info->width = clamp_side(p.width);
-	info->height = clamp_side(p.height);
-	info->shapes = (int32_t)p.icon.shapes.size();
-	if (p.kind == picture_kind::bitmap && !p.refused) {
-		info->color_space = p.bitmap.color_space;
-		const char* name = color_space_name(p.bitmap.color_space);
-		if (name)
-			copy_text(info->color_space_name, sizeof info->color_space_name, name);
-		else
-			snprintf(info->color_space_name, sizeof info->color_space_name, "0x%04X",
-				p.bitmap.color_space);
-	}
-	if (p.image.format)
-		copy_text(info->format, sizeof info->format, p.image.format);
-	copy_text(info->why, sizeof info->why, p.why);
 }
 
 void report_error(quor_picture_report* report, const std::string& error)
@@ -99,14 +60,6 @@ int give_bytes(const void* bytes, size_t size, quor_picture_bytes* out, quor_pic
 }  // namespace
 
 extern "C" {
-
-int quor_identify_picture(uint32_t type, const void* data, size_t size, quor_picture_info* info)
-{
-	picture_t p = identify_picture(type, (const uint8_t*)data, data ? size : 0);
-	if (info)
-		fill_info(p, info);
-	return p.refused ? QUOR_PICTURE_NONE : kind_number(p.kind);
-}
 
 int quor_draw_picture(uint32_t type, const void* data, size_t size, int32_t width, int32_t height,
 	uint8_t* rgba, quor_picture_report* report)

@@ -275,4 +275,48 @@ TEST_F(ExtractTest, PaletteIconsComeBackThroughTheImport)
 	}
 }
 
+// The command alone, without the helper that -x runs: the options are
+// still checked as the command's own, and a run says where the helper was
+// looked for and fails, with nothing written.
+TEST_F(ExtractTest, AMissingHelperIsNamedWhereItWasLookedFor)
+{
+	make_hello();
+	ASSERT_EQ(mkdir(dir.file("alone").c_str(), 0755), 0);
+	write("alone/quor", read_file(QUOR_COMMAND));
+	ASSERT_EQ(chmod(dir.file("alone/quor").c_str(), 0755), 0);
+	char* real = realpath(dir.file("alone").c_str(), nullptr);
+	ASSERT_NE(real, nullptr);
+	const std::string folder = real;
+	free(real);
+	struct row {
+		const char* what;
+		std::vector<std::string> args;
+		bool without_proc;
+		int status;
+		std::string err;
+	};
+	const std::string missing = "quor: -x needs its helper program quor-extract, which is missing (looked for ";
+	const row rows[] = {
+		{"beside and installed", {"-x", "out", "hello.rsrc"}, false, 1, missing + folder + "/quor-extract, "},
+		{"at the configured place", {"-x", "out", "hello.rsrc"}, true, 1, missing + "/"},
+		{"usage error", {"-x"}, false, 2, "quor: option -x needs an argument\n"},
+	};
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.what);
+		// Hiding /proc needs root, and a sanitized command cannot run
+		// without it.
+		if (r.without_proc && (geteuid() != 0 || QUOR_SANITIZED))
+			continue;
+		run_as_t how;
+		how.program = dir.file("alone/quor");
+		how.without_proc = r.without_proc;
+		command_result_t result = run(r.args, {}, how);
+		EXPECT_EQ(result.status, r.status);
+		EXPECT_EQ(result.err.rfind(r.err, 0), 0u) << result.err;
+		if (r.without_proc)
+			EXPECT_EQ(result.err.find(folder), std::string::npos) << result.err;
+		EXPECT_FALSE(file_exists(dir.file("out")));
+	}
+}
+
 }  // namespace

@@ -60,6 +60,19 @@ run_checked("installed quor --version" ${prefix}/bin/quor --version)
 string(REGEX MATCH "libquor interface version 2" version_line "${last_output}")
 expect_equal("quor --version" "${version_line}" "libquor interface version 2")
 
+# -x runs the installed helper, which the command finds from its own place.
+if(WITH_PICTURES)
+  file(GLOB helper ${prefix}/libexec/quor/quor-extract)
+  if(NOT helper)
+    message(FATAL_ERROR "not installed: libexec/quor/quor-extract")
+  endif()
+  file(WRITE ${WORK_DIR}/one.script "resource(1, \"greeting\") \"Hello\";\n")
+  run_checked("installed quor compile" ${prefix}/bin/quor -o ${WORK_DIR}/one.rsrc ${WORK_DIR}/one.script)
+  run_checked("installed quor -x" ${prefix}/bin/quor -x ${WORK_DIR}/extracted ${WORK_DIR}/one.rsrc)
+  file(READ ${WORK_DIR}/extracted/CSTR_1_greeting.txt extracted_text)
+  expect_equal("installed quor -x" "${extracted_text}" "Hello")
+endif()
+
 # A program built by hand with pkg-config: the rpath variable lets it run
 # from a prefix outside the system's folders without LD_LIBRARY_PATH, and
 # without it the loader does not find the library.

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -74,7 +75,34 @@ bool hide_proc()
 		&& mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
 }
 
-[[noreturn]] void exec_child(const std::string& cwd, const std::vector<std::string>& args,
+void copy_program(const std::string& from, const std::string& to)
+{
+	write_file(to, read_file(from));
+	if (chmod(to.c_str(), 0755) != 0)
+		throw std::runtime_error("cannot make " + to + " runnable");
+}
+
+// Copies of the command and of the helper it runs for -x, in a folder any
+// user may enter: the unprivileged user cannot run what lies in a checkout
+// only its owner enters. Made once for the test program.
+const std::string& reachable_command()
+{
+	static TempDir folder;
+	static const std::string command = [] {
+		if (chmod(folder.path().c_str(), 0755) != 0)
+			throw std::runtime_error("cannot open " + folder.path() + " to all");
+		const std::string built = QUOR_COMMAND;
+		const std::string helper = built.substr(0, built.rfind('/') + 1) + "quor-extract";
+		copy_program(built, folder.file("quor"));
+		if (file_exists(helper))
+			copy_program(helper, folder.file("quor-extract"));
+		return folder.file("quor");
+	}();
+	return command;
+}
+
+[[noreturn]] void exec_child(const std::string& program, const std::string& cwd,
+	const std::vector<std::string>& args,
 	const std::vector<std::string>& env, const std::string& out, const std::string& err,
 	int terminal, const run_as_t& how)
 {
@@ -88,7 +116,7 @@ bool hide_proc()
 	int err_fd = terminal >= 0 ? terminal : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	// Opened before the rights go: the unprivileged user may not reach
 	// the build folder (a checkout in a folder only its owner enters).
-	int command = open(QUOR_COMMAND, O_RDONLY | O_CLOEXEC);
+	int command = open(program.c_str(), O_RDONLY | O_CLOEXEC);
 	if (out_fd < 0 || err_fd < 0 || command < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0
 		|| chdir(cwd.c_str()) != 0 || (how.without_proc && !hide_proc())
 		|| (how.unprivileged && !drop_privileges()))
@@ -134,12 +162,14 @@ command_result_t run_quor(const std::string& cwd, const std::vector<std::string>
 	std::string err = capture.file("err");
 	if (how.standard_input != nullptr)
 		write_file(out + ".in", *how.standard_input);
+	const std::string program = !how.program.empty() ? how.program
+		: how.unprivileged ? reachable_command() : QUOR_COMMAND;
 	std::unique_ptr<terminal_t> terminal(how.terminal ? new terminal_t : nullptr);
 	pid_t pid = fork();
 	if (pid < 0)
 		throw std::runtime_error("fork failed");
 	if (pid == 0)
-		exec_child(cwd, args, env, out, err, terminal != nullptr ? terminal->slave : -1, how);
+		exec_child(program, cwd, args, env, out, err, terminal != nullptr ? terminal->slave : -1, how);
 	if (how.while_running)
 		how.while_running(pid);
 	std::string err_text = terminal != nullptr ? terminal->read_all() : "";

@@ -37,6 +37,10 @@ struct run_as_t {
 	const std::string* standard_input = nullptr;
 	// Or a file opened as standard input: a named pipe the test writes to.
 	std::string standard_input_file;
+	// The program run instead of the built command (a copy of it, say).
+	// An unprivileged run without one runs copies of the command and its
+	// helper that the unprivileged user may reach.
+	std::string program;
 	// Called in the test with the command's process id once it is started.
 	std::function<void(pid_t)> while_running;
 };
