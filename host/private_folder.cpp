@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 
 namespace quor {
@@ -45,12 +46,20 @@ private_folder_t::private_folder_t()
 	const char* base = getenv("TMPDIR");
 	std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp")
 		+ "/quor.XXXXXX";
+	// A signal that ends the run waits while the folder is made and not yet
+	// known to the handler, which would otherwise leave it behind.
+	sigset_t ending, before;
+	sigemptyset(&ending);
+	for (int signal_number : {SIGINT, SIGTERM, SIGHUP})
+		sigaddset(&ending, signal_number);
+	sigprocmask(SIG_BLOCK, &ending, &before);
 	if (mkdtemp(&pattern[0]) != nullptr) {
 		path_ = pattern;
 		slots_.push_back(take_slot(path_, A_FOLDER));
 	} else {
 		error_ = strerror(errno);
 	}
+	sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 private_folder_t::~private_folder_t()
