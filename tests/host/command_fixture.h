@@ -13,6 +13,14 @@
 #include "host/run_command.h"
 #include "support/support.h"
 
+// -x and what -l and --json say of a picture need the picture library,
+// which a build may leave out (-DQUOR_PICTURES=OFF).
+#define SKIP_WITHOUT_PICTURES() \
+	do { \
+		if (!QUOR_TEST_PICTURES) \
+			GTEST_SKIP() << "built without the picture library"; \
+	} while (0)
+
 namespace quor_test {
 
 // A string resource with a name and an int32 without one.

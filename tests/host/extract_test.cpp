@@ -57,6 +57,7 @@ const char* const every_kind_script =
 
 TEST_F(ExtractTest, EveryKindGetsItsFilesAndItsEntry)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_file("app", every_kind_script);
 	command_result_t result = run({"-x", "out", "app.rsrc"});
 	ASSERT_EQ(result.status, 0) << result.err;
@@ -107,6 +108,7 @@ TEST_F(ExtractTest, EveryKindGetsItsFilesAndItsEntry)
 // its data, is written as data with a warning; the run still succeeds.
 TEST_F(ExtractTest, BitmapsThatCannotBeDrawnAreData)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_file("bitmaps",
 		"resource(1, \"odd\") #'BBMP' archive BBitmap { \"_frame\" = rect { 0, 0, 1, 1 }, \"_cspace\" = 0x1234,"
 		" \"_rowbytes\" = 8, \"_data\" = $\"00000000000000000000000000000000\" };\n"
@@ -136,6 +138,7 @@ TEST_F(ExtractTest, BitmapsThatCannotBeDrawnAreData)
 // with a warning, and everything else is extracted as ever.
 TEST_F(ExtractTest, MessagesThatCannotBeDecompiledAreData)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_file("app", every_kind_script);
 	command_result_t result = run({"-x", "out", "app.rsrc"}, {"TMPDIR=" + dir.file("absent")});
 	ASSERT_EQ(result.status, 0) << result.err;
@@ -150,6 +153,7 @@ TEST_F(ExtractTest, MessagesThatCannotBeDecompiledAreData)
 
 TEST_F(ExtractTest, SizesAndRawBytes)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_file("app", every_kind_script);
 	ASSERT_EQ(run({"-x", "sized", "--size", "16,128,16", "app.rsrc"}).status, 0);
 	EXPECT_EQ(index("sized")[0].files, (std::vector<std::string>{"VICN_101_BEOS_ICON.ncif",
@@ -184,6 +188,7 @@ TEST_F(ExtractTest, BadSizesAreUsageErrors)
 // not followed.
 TEST_F(ExtractTest, NamesStayInsideTheFolder)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_file("names",
 		"resource(1, \"../../escape\") #'RAWT' $\"01\";\n"
 		"resource(2, \"/etc/passwd\") #'RAWT' $\"02\";\n"
@@ -213,6 +218,7 @@ TEST_F(ExtractTest, NamesStayInsideTheFolder)
 // cannot be read is an error as for -l, and the others are extracted.
 TEST_F(ExtractTest, SeveralFilesAndOneUnreadable)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_hello();
 	command_result_t result = run({"-x", "out", "hello.rsrc", "absent.rsrc", platform_dir + "/Clock.rsrc"});
 	EXPECT_EQ(result.status, 1);
@@ -232,6 +238,7 @@ TEST_F(ExtractTest, SeveralFilesAndOneUnreadable)
 // system's reason, nothing is left in it, and the run fails.
 TEST_F(ExtractTest, AFolderThatCannotBeWrittenFailsTheRun)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_hello();
 	ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 	ASSERT_EQ(mkdir(dir.file("locked").c_str(), 0755), 0);
@@ -252,6 +259,7 @@ TEST_F(ExtractTest, AFolderThatCannotBeWrittenFailsTheRun)
 // and comes back in through the import as the same bytes.
 TEST_F(ExtractTest, PaletteIconsComeBackThroughTheImport)
 {
+	SKIP_WITHOUT_PICTURES();
 	for (const char* fixture : {"Clock.rsrc", "CrayonPicker.rsrc", "HelloWorld-ppc.rsrc", "MediaPlayer.rsrc",
 		     "TrackerAddon.rsrc", "letters_addon.rsrc", "pot.rsrc"}) {
 		SCOPED_TRACE(fixture);
@@ -280,6 +288,7 @@ TEST_F(ExtractTest, PaletteIconsComeBackThroughTheImport)
 // looked for and fails, with nothing written.
 TEST_F(ExtractTest, AMissingHelperIsNamedWhereItWasLookedFor)
 {
+	SKIP_WITHOUT_PICTURES();
 	make_hello();
 	ASSERT_EQ(mkdir(dir.file("alone").c_str(), 0755), 0);
 	write("alone/quor", read_file(QUOR_COMMAND));

@@ -123,6 +123,7 @@ TEST_F(JsonListingTest, OneArrayForAllFilesWithSelectionAndFailures)
 
 TEST_F(JsonListingTest, PicturesSayWhatTheyAreAndTheirSize)
 {
+	SKIP_WITHOUT_PICTURES();
 	const std::string data_dir = std::string(QUOR_TEST_DIR) + "/data";
 	write("icon01.ncif", read_file(data_dir + "/icons/icon01.ncif"));
 	write("shot.png", read_file(data_dir + "/icons/icon01.png"));

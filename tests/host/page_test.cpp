@@ -74,6 +74,7 @@ std::string first_icon()
 
 TEST_F(PageTest, ShowsEveryPictureInABrowser)
 {
+	SKIP_WITHOUT_PICTURES();
 	ASSERT_EQ(system("command -v chromium >/dev/null"), 0) << "headless Chromium is needed: scripts/setup tests";
 	write("icons.ncif", read_file(std::string(QUOR_TEST_DIR) + "/data/icons/icon02.ncif"));
 	write("more.script", "resource vector_icon import \"icons.ncif\";\nresource(2) \"text\";\n");

@@ -20,6 +20,7 @@ protected:
 // The command converts by default; --raw-imports keeps the file's bytes.
 TEST_F(PicturesTest, ImportedPngBecomesAnIconUnlessRaw)
 {
+	SKIP_WITHOUT_PICTURES();
 	copy_picture("colours.png");
 	write("app.script", "resource(1, \"BEOS:M:STD_ICON\") mini_icon import \"colours.png\";\n");
 	command_result_t converted = run({"-o", "icon.rsrc", "app.script"});
@@ -56,6 +57,7 @@ const std::string data_dir = std::string(QUOR_TEST_DIR) + "/data";
 // that only look like a picture get nothing.
 TEST_F(PicturesTest, ListingNamesEachPicture)
 {
+	SKIP_WITHOUT_PICTURES();
 	write("icon01.ncif", read_file(data_dir + "/icons/icon01.ncif"));
 	write("shot.png", read_file(data_dir + "/icons/icon01.png"));
 	write("app.script",

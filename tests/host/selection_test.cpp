@@ -208,6 +208,7 @@ std::string extracted(const std::string& index)
 
 TEST_F(SelectionTest, ExtractWritesOnlyTheChosenResources)
 {
+	SKIP_WITHOUT_PICTURES();
 	const pick_case_t cases[] = {
 		{{"--only", "CSTR:-5--1,LONG"}, "CSTR -5\nCSTR -1\nLONG 10\n"},
 		{{"--only", "CSTR", "--skip", "CSTR:x:y", "--skip", "CSTR:a,b"}, "CSTR -5\nCSTR -1\nCSTR 1\n"},
