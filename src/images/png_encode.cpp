@@ -48,6 +48,10 @@ bool write_png(png_structp png, png_infop info, int width, int height, const uin
     set_system_palette(png, info);
     // Filters rarely help palette pictures.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  } else {
+    // One filter for every row: trying all five on each row took more
+    // time than drawing the picture, for files a few per cent smaller.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   }
   size_t row_bytes = static_cast<size_t>(width) * (indexed ? 1 : 4);
   for (int y = 0; y < height; ++y) (*rows)[y] = const_cast<png_bytep>(pixels + y * row_bytes);
@@ -68,6 +72,10 @@ bool encode_png(int width, int height, const uint8_t* pixels, bool indexed,
     return false;
   }
   png_set_write_fn(png, out, append_bytes, flush_nothing);
+  // Pictures here are icons of a few thousand pixels: zlib's quick
+  // levels leave them a few per cent larger in a fraction of the time
+  // its searching ones take, which were a third of drawing an icon.
+  png_set_compression_level(png, 2);
   bool done = false;
   try {
     std::vector<png_bytep> rows(height);
