@@ -21,7 +21,7 @@ int run_extract(const options_t& options, char** argv);
 bool read_file_resources(const std::string& path, quor_resource_fn fn, void* context);
 
 // Warns of each --only or --skip selector that matched nothing.
-void warn_unmatched(const selection_t& selection);
+void warn_unmatched(const options_t& options, const selection_t& selection);
 
 // The whole command, from its arguments to its exit status (the signal
 // handling aside, which is the process's).

@@ -42,7 +42,7 @@ bool selection_fails(const options_t& options, const selection_t& selection)
 {
 	if (options.no_warnings || selection.unmatched().empty())
 		return false;
-	warn_unmatched(selection);
+	warn_unmatched(options, selection);
 	if (!options.warnings_are_errors)
 		return false;
 	report_note("-Werror: the warnings are errors, so no output is kept");

@@ -384,7 +384,7 @@ int run_extract(const options_t& options, char**)
 			status = EXIT_FAILED;
 	if (!write_index(run))
 		status = EXIT_FAILED;
-	warn_unmatched(run.selection);
+	warn_unmatched(options, run.selection);
 	return status;
 }
 

@@ -131,8 +131,10 @@ bool read_file_resources(const std::string& path, quor_resource_fn fn, void* con
 	return true;
 }
 
-void warn_unmatched(const selection_t& selection)
+void warn_unmatched(const options_t& options, const selection_t& selection)
 {
+	if (options.no_warnings)
+		return;
 	for (const std::string& selector : selection.unmatched())
 		report_warning(selector + " matches no resource");
 }
@@ -141,7 +143,7 @@ int run_list(const options_t& options)
 {
 	selection_t selection = options.selection;
 	int status = options.json ? list_as_json(options, selection) : list_as_lines(options, selection);
-	warn_unmatched(selection);
+	warn_unmatched(options, selection);
 	return status;
 }
 

@@ -230,6 +230,9 @@ TEST_F(SelectionTest, ExtractWritesOnlyTheChosenResources)
 	EXPECT_EQ(result.status, 0);
 	EXPECT_EQ(result.err, "quor: warning: --only ICON matches no resource\n");
 	EXPECT_EQ(extracted(dir.file("none/index.json")), "");
+	result = run({"-x", "quiet", "-w", "--only", "ICON", "picked.rsrc"});
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.err, "");
 }
 
 struct delete_case_t {
