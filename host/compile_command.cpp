@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "depfile.h"
 #include "diagnostic.h"
 #include "library_run.h"
@@ -94,10 +96,13 @@ int run_compile(const options_t& options)
 		return EXIT_FAILED;
 	if (!options.check && !options.depfile.empty() && !check_depfile_path(options))
 		return EXIT_FAILED;
-	private_folder_t stdin_folder;
+	// Made only for a script read from standard input: a folder made and
+	// removed in TMPDIR was a tenth of every other compile's time.
+	std::optional<private_folder_t> stdin_folder;
 	std::string stdin_copy;
 	if (names_standard_input(options.inputs)) {
-		if (!copy_standard_input(stdin_folder, &stdin_copy))
+		stdin_folder.emplace();
+		if (!copy_standard_input(*stdin_folder, &stdin_copy))
 			return EXIT_FAILED;
 		quote_source_from(STANDARD_INPUT_NAME, stdin_copy);
 	}
