@@ -69,7 +69,7 @@ bool collect_file(extract_run_t& run, const std::string& path)
 void warn(const extract_run_t& run, const extracted_t& r, const std::string& why)
 {
 	if (!run.options.no_warnings)
-		report_note("warning: " + r.file + ": " + resource_label(r) + ": " + why);
+		report_warning(r.file + ": " + resource_label(r) + ": " + why);
 }
 
 std::string as_text(const quor_picture_bytes& bytes)
@@ -333,7 +333,7 @@ void find_messages(extract_run_t& run, const std::string& file, size_t first)
 	std::string why;
 	if (!decompile_messages(file, wanted, &scripts, &why)) {
 		if (!run.options.no_warnings)
-			report_note("warning: " + file + ": its messages are written as data: " + why);
+			report_warning(file + ": its messages are written as data: " + why);
 		return;
 	}
 	for (size_t i = 0; i < messages.size(); i++) {

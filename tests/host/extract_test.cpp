@@ -132,6 +132,11 @@ TEST_F(ExtractTest, BitmapsThatCannotBeDrawnAreData)
 	images::decoded_png fine = png("out/BBMP_3_fine.png");
 	EXPECT_EQ(fine.indices, (std::vector<uint8_t>{0x3F, 0x00, 0x2A, 0xFF}));
 	EXPECT_EQ(run({"-x", "quiet", "-w", "bitmaps.rsrc"}).err, "");
+	// For editors and build tools they are warnings of the diagnostics.
+	std::string json = run({"-x", "json", "--diagnostics-format=json", "bitmaps.rsrc"}).err;
+	EXPECT_NE(json.find("\"severity\": \"warning\",\n    \"message\": \"bitmaps.rsrc: 'BBMP' 1"),
+		std::string::npos) << json;
+	EXPECT_EQ(json.find("\"severity\": \"note\""), std::string::npos) << json;
 }
 
 // Messages are decompiled aside; where that cannot be done they are data,
